@@ -1,0 +1,10 @@
+# Sources of the common area.
+list(APPEND QV_CORE_SOURCES
+  src/common/error.cpp
+  src/common/number_format.cpp
+  src/common/json_writer.cpp
+)
+list(APPEND QV_BINDING_SOURCES
+  src/bindings/module.cpp
+  src/bindings/convert.cpp
+)

@@ -1,0 +1,7 @@
+# Sources of the fluids area.
+list(APPEND QV_CORE_SOURCES
+)
+list(APPEND QV_BINDING_SOURCES
+  src/bindings/sph.cpp
+  src/bindings/world_fluids.cpp
+)

@@ -1,0 +1,7 @@
+# Sources of the scene area.
+list(APPEND QV_CORE_SOURCES
+)
+list(APPEND QV_BINDING_SOURCES
+  src/bindings/scene.cpp
+  src/bindings/snapshot.cpp
+)

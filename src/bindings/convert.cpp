@@ -1,0 +1,303 @@
+#include "bindings/convert.hpp"
+
+#include <string>
+
+namespace nanobind::detail {
+
+bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept {
+    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return false;
+    PyObject* seq = PySequence_Fast(src, "expected a sequence");
+    if (!seq) {
+        PyErr_Clear();
+        return false;
+    }
+    Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
+    *got = static_cast<std::size_t>(len);
+    if (static_cast<std::size_t>(len) != n) {
+        Py_DECREF(seq);
+        return true;  // the length error is raised when the value is read
+    }
+    PyObject** items = PySequence_Fast_ITEMS(seq);
+    for (std::size_t i = 0; i < n; ++i) {
+        double d = PyFloat_AsDouble(items[i]);
+        if (d == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            Py_DECREF(seq);
+            return false;
+        }
+        out[i] = d;
+    }
+    Py_DECREF(seq);
+    return true;
+}
+
+bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long long* sv,
+                                unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept {
+    using quorvindel::py::IntFault;
+    *fault = IntFault::None;
+    if (PyFloat_Check(src) || !PyIndex_Check(src)) return false;
+    PyObject* idx = PyNumber_Index(src);
+    if (!idx) {
+        PyErr_Clear();
+        return false;
+    }
+    int overflow = 0;
+    long long v = PyLong_AsLongLongAndOverflow(idx, &overflow);
+    if (v == -1 && PyErr_Occurred()) {
+        PyErr_Clear();
+        Py_DECREF(idx);
+        return false;
+    }
+    if (is_signed) {
+        long long lo = bits >= 64 ? std::numeric_limits<long long>::min() : -(1LL << (bits - 1));
+        long long hi = bits >= 64 ? std::numeric_limits<long long>::max() : (1LL << (bits - 1)) - 1;
+        if (overflow != 0 || v < lo || v > hi)
+            *fault = IntFault::TooLarge;
+        else
+            *sv = v;
+    } else {
+        unsigned long long hi =
+            bits >= 64 ? std::numeric_limits<unsigned long long>::max() : (1ULL << bits) - 1;
+        if (overflow < 0 || (overflow == 0 && v < 0)) {
+            *fault = IntFault::Negative;
+        } else if (overflow == 0) {
+            if (static_cast<unsigned long long>(v) > hi)
+                *fault = IntFault::TooLarge;
+            else
+                *uv = static_cast<unsigned long long>(v);
+        } else {
+            unsigned long long u = PyLong_AsUnsignedLongLong(idx);
+            if (u == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+                PyErr_Clear();
+                *fault = IntFault::TooLarge;
+            } else if (u > hi) {
+                *fault = IntFault::TooLarge;
+            } else {
+                *uv = u;
+            }
+        }
+    }
+    Py_DECREF(idx);
+    return true;
+}
+
+static bool read_number(PyObject* o, double* out) noexcept {
+    double d = PyFloat_AsDouble(o);
+    if (d == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
+bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) noexcept {
+    out[0] = out[1] = out[2] = 0.0;
+    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return false;
+    PyObject* seq = PySequence_Fast(src, "expected a sequence");
+    if (!seq) {
+        PyErr_Clear();
+        return false;
+    }
+    Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
+    PyObject** items = PySequence_Fast_ITEMS(seq);
+    bool ok = true;
+    for (Py_ssize_t i = 0; i < len && ok; ++i) {
+        double d;
+        ok = read_number(items[i], &d);
+        if (ok && i < 3) out[i] = d;
+    }
+    Py_DECREF(seq);
+    *given = static_cast<std::size_t>(len);
+    return ok;
+}
+
+bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out) noexcept {
+    out->clear();
+    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return false;
+    PyObject* seq = PySequence_Fast(src, "expected a sequence");
+    if (!seq) {
+        PyErr_Clear();
+        return false;
+    }
+    Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
+    PyObject** items = PySequence_Fast_ITEMS(seq);
+    bool ok = true;
+    try {
+        out->reserve(static_cast<std::size_t>(len));
+        for (Py_ssize_t i = 0; i < len && ok; ++i) {
+            std::array<double, 3> p{};
+            std::size_t given = 0;
+            ok = quorvindel_lenient_point(items[i], p.data(), &given);
+            if (ok && given >= 3) out->push_back(p);
+        }
+    } catch (...) {
+        ok = false;
+    }
+    Py_DECREF(seq);
+    return ok;
+}
+
+}  // namespace nanobind::detail
+
+namespace quorvindel::py {
+
+std::string py_type_name(nb::handle h) {
+    return nb::cast<std::string>(nb::str(h.type().attr("__name__")));
+}
+
+void already_mutably_borrowed() { throw std::runtime_error("Already mutably borrowed"); }
+
+void throw_sequence_length(std::size_t expected, std::size_t got) {
+    throw nb::value_error(("expected a sequence of length " + std::to_string(expected) + " (got " +
+                           std::to_string(got) + ")")
+                              .c_str());
+}
+
+void throw_int_fault(IntFault f) {
+    if (f == IntFault::Negative)
+        PyErr_SetString(PyExc_OverflowError, "can't convert negative int to unsigned");
+    else
+        PyErr_SetString(PyExc_OverflowError, "out of range integral type conversion attempted");
+    throw nb::python_error();
+}
+
+double to_f64(nb::handle h) {
+    double d = PyFloat_AsDouble(h.ptr());
+    if (d == -1.0 && PyErr_Occurred()) throw nb::python_error();
+    return d;
+}
+
+[[noreturn]] static void throw_not_sequence(nb::handle h) {
+    throw nb::type_error(("'" + py_type_name(h) + "' object cannot be converted to 'Sequence'").c_str());
+}
+
+void to_f64_array(nb::handle h, double* out, std::size_t n) {
+    std::size_t got = 0;
+    if (!nb::detail::quorvindel_vec_from_python(h.ptr(), out, n, &got)) {
+        if (PyUnicode_Check(h.ptr()) || !PySequence_Check(h.ptr())) throw_not_sequence(h);
+        throw nb::type_error("sequence items must be numbers");
+    }
+    if (got != n) throw_sequence_length(n, got);
+}
+
+std::vector<double> to_f64_list(nb::handle h) {
+    if (PyUnicode_Check(h.ptr()) || PyBytes_Check(h.ptr()) || !PySequence_Check(h.ptr()))
+        throw_not_sequence(h);
+    nb::object seq = nb::steal(PySequence_Fast(h.ptr(), "expected a sequence"));
+    if (!seq.is_valid()) throw nb::python_error();
+    Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());
+    PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
+    std::vector<double> out(static_cast<std::size_t>(len));
+    for (Py_ssize_t i = 0; i < len; ++i) out[i] = to_f64(items[i]);
+    return out;
+}
+
+template <class T>
+static T to_checked_int(nb::handle h) {
+    long long s = 0;
+    unsigned long long u = 0;
+    IntFault fault = IntFault::None;
+    if (!nb::detail::quorvindel_int_from_python(h.ptr(), std::is_signed_v<T>, int(sizeof(T) * 8), &s,
+                                                &u, &fault))
+        throw nb::type_error(("'" + py_type_name(h) + "' object cannot be interpreted as an integer").c_str());
+    if (fault != IntFault::None) throw_int_fault(fault);
+    return std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
+}
+
+std::uint64_t to_u64(nb::handle h) { return to_checked_int<std::uint64_t>(h); }
+std::uint32_t to_u32(nb::handle h) { return to_checked_int<std::uint32_t>(h); }
+std::int64_t to_i64(nb::handle h) { return to_checked_int<std::int64_t>(h); }
+std::int32_t to_i32(nb::handle h) { return to_checked_int<std::int32_t>(h); }
+
+nb::tuple expect_tuple(nb::handle h, std::size_t n) {
+    if (!PyTuple_Check(h.ptr()))
+        throw nb::type_error(("'" + py_type_name(h) + "' object is not an instance of 'tuple'").c_str());
+    std::size_t len = static_cast<std::size_t>(PyTuple_GET_SIZE(h.ptr()));
+    if (len != n)
+        throw nb::value_error(("expected tuple of length " + std::to_string(n) +
+                               ", but got tuple of length " + std::to_string(len))
+                                  .c_str());
+    return nb::borrow<nb::tuple>(h);
+}
+
+std::size_t lenient_point(nb::handle h, std::array<double, 3>& out) {
+    std::size_t given = 0;
+    if (!nb::detail::quorvindel_lenient_point(h.ptr(), out.data(), &given)) {
+        if (PyUnicode_Check(h.ptr()) || !PySequence_Check(h.ptr())) throw_not_sequence(h);
+        throw nb::type_error("sequence items must be numbers");
+    }
+    return given;
+}
+
+std::vector<std::array<double, 3>> lenient_points(nb::handle h) {
+    std::vector<std::array<double, 3>> out;
+    if (!nb::detail::quorvindel_lenient_points(h.ptr(), &out)) {
+        if (PyUnicode_Check(h.ptr()) || !PySequence_Check(h.ptr())) throw_not_sequence(h);
+        throw nb::type_error("points must be sequences of numbers");
+    }
+    return out;
+}
+
+namespace {
+std::vector<void (*)()>& exit_actions() {
+    static std::vector<void (*)()> actions;
+    return actions;
+}
+
+void run_exit_actions() {
+    std::vector<void (*)()> actions;
+    actions.swap(exit_actions());
+    for (auto f : actions) f();
+}
+}  // namespace
+
+void at_exit(void (*f)()) {
+    if (exit_actions().empty())
+        nb::module_::import_("atexit").attr("register")(nb::cpp_function(run_exit_actions));
+    exit_actions().push_back(f);
+}
+
+void add_to_all(nb::handle module, const char* name) {
+    nb::object all;
+    if (nb::hasattr(module, "__all__")) {
+        all = module.attr("__all__");
+        if (!PyList_Check(all.ptr()))
+            throw nb::type_error(("'" + py_type_name(all) + "' object cannot be converted to 'PyList'").c_str());
+    } else {
+        all = nb::list();
+        nb::setattr(module, "__all__", all);
+    }
+    if (PyList_Append(all.ptr(), nb::str(name).ptr()) != 0) throw nb::python_error();
+}
+
+void add_value(nb::module_& m, const char* name, nb::handle value) {
+    add_to_all(m, name);
+    nb::setattr(m, name, value);
+}
+
+nb::module_ new_submodule(const char* name) {
+    PyObject* m = PyModule_New(name);
+    if (!m) throw nb::python_error();
+    return nb::steal<nb::module_>(m);
+}
+
+void attach_submodule(nb::module_& parent, nb::module_& sub) {
+    std::string full = nb::cast<std::string>(sub.attr("__name__"));
+    std::string name = full.substr(full.rfind('.') + 1);
+    add_value(parent, name.c_str(), sub);
+}
+
+void throw_cannot_create(nb::handle type) {
+    std::string module = nb::cast<std::string>(nb::str(type.attr("__module__")));
+    std::string name = nb::cast<std::string>(nb::str(type.attr("__qualname__")));
+    throw nb::type_error(("cannot create '" + module + "." + name + "' instances").c_str());
+}
+
+NumpyF64 numpy_f64(std::vector<double>&& data, std::initializer_list<std::size_t> shape) {
+    auto* owned = new std::vector<double>(std::move(data));
+    nb::capsule owner(owned, [](void* p) noexcept { delete static_cast<std::vector<double>*>(p); });
+    return NumpyF64(owned->data(), shape.size(), shape.begin(), owner);
+}
+
+}  // namespace quorvindel::py

@@ -1,0 +1,184 @@
+#include "common/number_format.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace quorvindel::fmt {
+
+namespace {
+
+// Longest fixed text of a double: 5e-324 needs 2 + 323 + 17 digits.
+constexpr std::size_t kBuf = 400;
+
+bool append_non_finite(std::string& out, double v) {
+    if (std::isnan(v)) {
+        out += "NaN";
+        return true;
+    }
+    if (std::isinf(v)) {
+        out += v < 0 ? "-inf" : "inf";
+        return true;
+    }
+    return false;
+}
+
+void append_shortest_fixed(std::string& out, double v) {
+    char buf[kBuf];
+    auto r = std::to_chars(buf, buf + kBuf, v, std::chars_format::fixed);
+    out.append(buf, r.ptr);
+}
+
+struct Scientific {
+    char digits[32];  // mantissa text as to_chars wrote it, e.g. "-1.5"
+    std::size_t len;
+    int exponent;
+};
+
+template <class F>
+Scientific shortest_scientific(F v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    Scientific s{};
+    const char* e = static_cast<const char*>(std::memchr(buf, 'e', r.ptr - buf));
+    s.len = static_cast<std::size_t>(e - buf);
+    std::memcpy(s.digits, buf, s.len);
+    const char* p = e + 1;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    int x = 0;
+    std::from_chars(p, r.ptr, x);
+    s.exponent = negative ? -x : x;
+    return s;
+}
+
+void append_exponent_form(std::string& out, const Scientific& s, bool plus_sign) {
+    out.append(s.digits, s.len);
+    out += 'e';
+    if (s.exponent >= 0 && plus_sign) out += '+';
+    out += std::to_string(s.exponent);
+}
+
+bool has_fraction_or_exponent(const char* b, const char* e) {
+    for (const char* p = b; p != e; ++p)
+        if (*p == '.' || *p == 'e') return true;
+    return false;
+}
+
+template <class F>
+void append_json_float(std::string& out, F v, int lo, int hi) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    if (v == 0) {
+        out += std::signbit(v) ? "-0.0" : "0.0";
+        return;
+    }
+    Scientific s = shortest_scientific(v);
+    if (s.exponent < lo || s.exponent > hi) {
+        append_exponent_form(out, s, true);
+        return;
+    }
+    char buf[kBuf];
+    auto r = std::to_chars(buf, buf + kBuf, v, std::chars_format::fixed);
+    out.append(buf, r.ptr);
+    if (!has_fraction_or_exponent(buf, r.ptr)) out += ".0";
+}
+
+}  // namespace
+
+void append_plain(std::string& out, double v) {
+    if (append_non_finite(out, v)) return;
+    append_shortest_fixed(out, v);
+}
+
+std::string plain(double v) {
+    std::string s;
+    append_plain(s, v);
+    return s;
+}
+
+void append_repr(std::string& out, double v) {
+    if (append_non_finite(out, v)) return;
+    double a = std::fabs(v);
+    if (a != 0.0 && (a < 1e-4 || a >= 1e16)) {
+        append_exponent_form(out, shortest_scientific(v), false);
+        return;
+    }
+    char buf[kBuf];
+    auto r = std::to_chars(buf, buf + kBuf, v, std::chars_format::fixed);
+    out.append(buf, r.ptr);
+    if (!has_fraction_or_exponent(buf, r.ptr)) out += ".0";
+}
+
+std::string repr(double v) {
+    std::string s;
+    append_repr(s, v);
+    return s;
+}
+
+std::string repr_vec(std::span<const double> v) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i) s += ", ";
+        append_repr(s, v[i]);
+    }
+    s += ']';
+    return s;
+}
+
+void append_json_f64(std::string& out, double v) { append_json_float(out, v, -5, 15); }
+void append_json_f32(std::string& out, float v) { append_json_float(out, v, -6, 12); }
+
+std::string json_f64(double v) {
+    std::string s;
+    append_json_f64(s, v);
+    return s;
+}
+
+std::string json_f32(float v) {
+    std::string s;
+    append_json_f32(s, v);
+    return s;
+}
+
+void append_fixed(std::string& out, double v, int precision) {
+    if (append_non_finite(out, v)) return;
+    if (precision < 0) precision = 0;
+    if (precision > 1100) precision = 1100;
+    std::string buf(kBuf + static_cast<std::size_t>(precision), '\0');
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed,
+                           precision);
+    out.append(buf.data(), r.ptr);
+}
+
+std::string fixed(double v, int precision) {
+    std::string s;
+    append_fixed(s, v, precision);
+    return s;
+}
+
+std::size_t char_count(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string pad_number(std::string_view s, std::size_t width) {
+    std::size_t n = char_count(s);
+    std::string out;
+    if (n < width) out.assign(width - n, ' ');
+    out += s;
+    return out;
+}
+
+std::string pad_text(std::string_view s, std::size_t width) {
+    std::string out(s);
+    std::size_t n = char_count(s);
+    if (n < width) out.append(width - n, ' ');
+    return out;
+}
+
+}  // namespace quorvindel::fmt
