@@ -27,9 +27,9 @@ double Suspension::force() const {
 void Suspension::step(double external_displacement, double dt) {
     const double lo = -max_droop, hi = max_compression;
     if (!(lo <= hi))
-        throw std::invalid_argument("invalid suspension travel: max_droop " + fmt::plain(max_droop) +
-                                    " and max_compression " + fmt::plain(max_compression) +
-                                    " leave no displacement between -max_droop and max_compression");
+        throw std::invalid_argument(
+            "invalid suspension travel: need -max_droop <= max_compression, got max_droop " +
+            fmt::plain(max_droop) + " and max_compression " + fmt::plain(max_compression));
     double x = external_displacement;  // NaN stays NaN
     if (x < lo) x = lo;
     if (x > hi) x = hi;
