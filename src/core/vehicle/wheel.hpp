@@ -10,7 +10,8 @@ namespace quorvindel::vehicle {
 // A positive brake torque is a friction torque: it opposes the spin the wheel
 // would have without it and stops at zero speed, never reversing the wheel.
 // Whenever the braked wheel keeps its direction the result is the formula
-// above bit for bit.
+// above bit for bit. A wheel with no drive (a front wheel of the vehicle)
+// passes drive_torque = -0.0 so that the sum reads −brake − fx·r exactly.
 double spin_after(double omega, double drive_torque, double brake_torque, double fx, double radius,
                   double inertia, double dt);
 
