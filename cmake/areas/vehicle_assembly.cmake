@@ -4,4 +4,5 @@ list(APPEND QV_CORE_SOURCES
 list(APPEND QV_BINDING_SOURCES
   src/bindings/aero.cpp
   src/bindings/buoyancy.cpp
+  src/bindings/vehicle_assembly.cpp
 )
