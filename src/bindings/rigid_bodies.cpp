@@ -90,22 +90,7 @@ void bind_body(nb::module_& m) {
 
 void bind_body_set(nb::module_& m) {
     auto cls = add_class<r::RigidBodySet>(m, "PyRigidBodySet", "A collection of rigid bodies.");
-    cls.def(nb::init<>());
-    cls.def("add", [](r::RigidBodySet& s, const r::RigidBody& b) { return s.add(b); }, nb::arg("body"),
-            "Add a body to the set. Returns its assigned handle.");
-    cls.def(
-        "get",
-        [](const r::RigidBodySet& s, U32 handle) -> std::optional<r::RigidBody> {
-            if (const r::RigidBody* b = s.get(handle)) return *b;
-            return std::nullopt;
-        },
-        nb::arg("handle"), "Return a copy of the body with this handle, or None.");
-    cls.def("remove", [](r::RigidBodySet& s, U32 handle) { return s.remove(handle); }, nb::arg("handle"),
-            "Remove the body with this handle. Returns whether a body was removed.");
-    cls.def("len", &r::RigidBodySet::len, "Number of bodies.");
-    cls.def("is_empty", &r::RigidBodySet::is_empty, "Whether the set holds no bodies.");
-    cls.def("all_bodies", [](const r::RigidBodySet& s) { return s.items(); },
-            "Copies of all bodies, in storage order.");
+    handle_list_methods(cls, "body", "bodies", "Add a body to the set. Returns its assigned handle.", "all_bodies");
     cls.def(
         "apply_impulse", [](r::RigidBodySet& s, U32 handle, Vec3 impulse) { s.apply_impulse(handle, impulse); },
         nb::arg("handle"), nb::arg("impulse"),
@@ -114,7 +99,6 @@ void bind_body_set(nb::module_& m) {
         "bodies_in_radius",
         [](const r::RigidBodySet& s, Vec3 center, double radius) { return s.bodies_in_radius(center, radius); },
         nb::arg("center"), nb::arg("radius"), "Return handles of all bodies within `radius` of `center`.");
-    cls.def("__repr__", &r::RigidBodySet::repr);
 }
 
 void bind_results(nb::module_& m) {

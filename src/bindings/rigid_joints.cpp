@@ -46,22 +46,7 @@ void bind_joint(nb::module_& m) {
 
 void bind_joint_set(nb::module_& m) {
     auto cls = add_class<r::JointSet>(m, "PyJointSet", "A collection of joints.");
-    cls.def(nb::init<>());
-    cls.def("add", [](r::JointSet& s, const r::Joint& j) { return s.add(j); }, nb::arg("joint"),
-            "Add a joint to the set. Returns its handle.");
-    cls.def(
-        "get",
-        [](const r::JointSet& s, U32 handle) -> std::optional<r::Joint> {
-            if (const r::Joint* j = s.get(handle)) return *j;
-            return std::nullopt;
-        },
-        nb::arg("handle"), "Return a copy of the joint with this handle, or None.");
-    cls.def("remove", [](r::JointSet& s, U32 handle) { return s.remove(handle); }, nb::arg("handle"),
-            "Remove the joint with this handle. Returns whether a joint was removed.");
-    cls.def("len", &r::JointSet::len, "Number of joints.");
-    cls.def("is_empty", &r::JointSet::is_empty, "Whether the set holds no joints.");
-    cls.def("all_joints", [](const r::JointSet& s) { return s.items(); }, "Copies of all joints, in storage order.");
-    cls.def("__repr__", &r::JointSet::repr);
+    handle_list_methods(cls, "joint", "joints", "Add a joint to the set. Returns its handle.", "all_joints");
 }
 
 }  // namespace

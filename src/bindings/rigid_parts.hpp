@@ -3,6 +3,10 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <optional>
 
 #include "bindings/convert.hpp"
 
@@ -33,6 +37,30 @@ void u32_property(nb::class_<C>& cls, const char* name, std::uint32_t C::*member
     cls.def_prop_rw(
         name, [member](const C& c) { return c.*member; }, [member](C& c, U32 v) { c.*member = v.get(); },
         doc);
+}
+
+// The methods a body or joint set shares: add (copy in, new handle), get
+// (copy out or None), remove, len, is_empty and the copied list `all_name`.
+template <class Set>
+void handle_list_methods(nb::class_<Set>& cls, const char* record_name, const char* plural,
+                         const char* add_doc, const char* all_name) {
+    using Record = std::remove_cvref_t<decltype(std::declval<const Set&>().items().front())>;
+    const std::string rn = record_name, rns = plural;
+    cls.def(nb::init<>());
+    cls.def("add", [](Set& s, const Record& r) { return s.add(r); }, nb::arg(record_name), add_doc);
+    cls.def(
+        "get",
+        [](const Set& s, U32 handle) -> std::optional<Record> {
+            if (const Record* r = s.get(handle)) return *r;
+            return std::nullopt;
+        },
+        nb::arg("handle"), ("Return a copy of the " + rn + " with this handle, or None.").c_str());
+    cls.def("remove", [](Set& s, U32 handle) { return s.remove(handle); }, nb::arg("handle"),
+            ("Remove the " + rn + " with this handle. Returns whether one was removed.").c_str());
+    cls.def("len", &Set::len, ("Number of " + rns + ".").c_str());
+    cls.def("is_empty", &Set::is_empty, ("Whether the set holds no " + rns + ".").c_str());
+    cls.def(all_name, [](const Set& s) { return s.items(); }, ("Copies of all " + rns + ", in storage order.").c_str());
+    cls.def("__repr__", &Set::repr);
 }
 
 }  // namespace quorvindel::py

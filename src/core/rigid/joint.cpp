@@ -34,12 +34,8 @@ Joint Joint::hinge(std::uint32_t handle, std::uint32_t body_a, std::uint32_t bod
 
 Joint Joint::distance(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b,
                       const Vec3& anchor_a, const Vec3& anchor_b, double target) {
-    Joint j;
-    j.handle = handle;
+    Joint j = ball_socket(handle, body_a, body_b, anchor_a);
     j.joint_type = JointType::Distance;
-    j.body_a = body_a;
-    j.body_b = body_b;
-    j.anchor_a = anchor_a;
     j.anchor_b = anchor_b;
     j.target_distance = target;
     return j;
