@@ -1,8 +1,17 @@
 #include "bindings/registration.hpp"
+#include "bindings/rigid_parts.hpp"
 
 namespace quorvindel::py {
 
-// submodule rigid: not built yet.
-void register_rigid_module(nanobind::module_& m) { (void)m; }
+// The `rigid` submodule: its classes in their fixed order, then the module
+// function, then the submodule itself is attached.
+void register_rigid_module(nb::module_& m) {
+    nb::module_ sub = new_submodule("rigid");
+    register_rigid_bodies(sub);
+    register_rigid_joints(sub);
+    register_rigid_world(sub);
+    register_rigid_sleep(sub);
+    attach_submodule(m, sub);
+}
 
 }  // namespace quorvindel::py
