@@ -19,11 +19,5 @@ list(APPEND QV_BINDING_SOURCES
 )
 
 # The pipeline step over bodies and joints, which Python cannot fill a world
-# with, is checked by a C++ program built with the core; it runs right after
-# it is linked, so a failing check fails the core build.
-if(QV_CORE_ONLY)
-  add_executable(test_rigid tests/cpp/test_rigid.cpp)
-  target_link_libraries(test_rigid PRIVATE quorvindel_core)
-  target_compile_options(test_rigid PRIVATE ${QV_CXX_FLAGS})
-  add_custom_command(TARGET test_rigid POST_BUILD COMMAND test_rigid VERBATIM)
-endif()
+# with, is checked by a C++ program.
+list(APPEND QV_CPP_TESTS test_rigid)
