@@ -17,15 +17,12 @@ TriangleMesh TriangleMesh::from_raw(std::vector<Vec3d> vertices, std::vector<std
 
 void TriangleMesh::compute_normals() {
     std::vector<Vec3d> acc(vertices.size(), Vec3d{0.0, 0.0, 0.0});
-    const std::size_t tris = triangle_count();
-    for (std::size_t t = 0; t < tris; ++t) {
-        if (!triangle_valid(t)) continue;
-        const std::uint64_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+    for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
         const Vec3d n = edge_cross(vertices[a], vertices[b], vertices[c]);
         acc[a] = add(acc[a], n);
         acc[b] = add(acc[b], n);
         acc[c] = add(acc[c], n);
-    }
+    });
     for (Vec3d& n : acc) n = normalized_or_zero(n);
     normals = std::move(acc);
 }
@@ -33,28 +30,22 @@ void TriangleMesh::compute_normals() {
 void TriangleMesh::repair() {
     std::vector<std::uint64_t> kept;
     kept.reserve(indices.size() - indices.size() % 3);
-    const std::size_t tris = triangle_count();
-    for (std::size_t t = 0; t < tris; ++t) {
-        if (!triangle_valid(t)) continue;
-        const std::uint64_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
-        if (a == b || b == c || a == c) continue;
-        if (!(length(edge_cross(vertices[a], vertices[b], vertices[c])) > 1e-15)) continue;
+    for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        if (a == b || b == c || a == c) return;
+        if (!(length(edge_cross(vertices[a], vertices[b], vertices[c])) > 1e-15)) return;
         kept.insert(kept.end(), {a, b, c});
-    }
+    });
     indices = std::move(kept);
 }
 
 void TriangleMesh::smooth(std::uint64_t iterations) {
     const std::size_t nv = vertices.size();
-    const std::size_t tris = triangle_count();
     std::vector<Vec3d> sum(nv);
     std::vector<std::uint64_t> count(nv);
     for (std::uint64_t pass = 0; pass < iterations; ++pass) {
         std::fill(sum.begin(), sum.end(), Vec3d{0.0, 0.0, 0.0});
         std::fill(count.begin(), count.end(), 0);
-        for (std::size_t t = 0; t < tris; ++t) {
-            if (!triangle_valid(t)) continue;
-            const std::uint64_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
             const Vec3d& A = vertices[a];
             const Vec3d& B = vertices[b];
             const Vec3d& C = vertices[c];
@@ -64,7 +55,7 @@ void TriangleMesh::smooth(std::uint64_t iterations) {
             count[a] += 2;
             count[b] += 2;
             count[c] += 2;
-        }
+        });
         // Sums were all taken from the positions before this pass.
         bool moved = false;
         for (std::size_t i = 0; i < nv; ++i) {
@@ -86,27 +77,17 @@ void TriangleMesh::smooth(std::uint64_t iterations) {
 
 double TriangleMesh::compute_volume() const {
     double s = 0.0;
-    const std::size_t tris = triangle_count();
-    for (std::size_t t = 0; t < tris; ++t) {
-        if (!triangle_valid(t)) continue;
-        const Vec3d& A = vertices[indices[3 * t]];
-        const Vec3d& B = vertices[indices[3 * t + 1]];
-        const Vec3d& C = vertices[indices[3 * t + 2]];
-        s += dot(A, cross(B, C));
-    }
+    for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        s += dot(vertices[a], cross(vertices[b], vertices[c]));
+    });
     return std::fabs(s) / 6.0;
 }
 
 double TriangleMesh::compute_surface_area() const {
     double s = 0.0;
-    const std::size_t tris = triangle_count();
-    for (std::size_t t = 0; t < tris; ++t) {
-        if (!triangle_valid(t)) continue;
-        const Vec3d& A = vertices[indices[3 * t]];
-        const Vec3d& B = vertices[indices[3 * t + 1]];
-        const Vec3d& C = vertices[indices[3 * t + 2]];
-        s += 0.5 * length(edge_cross(A, B, C));
-    }
+    for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        s += 0.5 * length(edge_cross(vertices[a], vertices[b], vertices[c]));
+    });
     return s;
 }
 

@@ -31,6 +31,15 @@ struct TriangleMesh {
         return indices[3 * t] < n && indices[3 * t + 1] < n && indices[3 * t + 2] < n;
     }
 
+    // Calls f(a, b, c) with the vertex numbers of every valid triangle, in
+    // index order.
+    template <class F>
+    void for_each_valid_triangle(F&& f) const {
+        const std::size_t tris = triangle_count();
+        for (std::size_t t = 0; t < tris; ++t)
+            if (triangle_valid(t)) f(indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]);
+    }
+
     // Area-weighted vertex normals: the unnormalised edge cross product of every
     // valid triangle is added to its three vertices, then each sum is scaled to
     // unit length ((0, 0, 0) below 1e-15).
