@@ -117,3 +117,14 @@ def test_small_and_large_range_paths_agree():
 
     keys = [tuple(math.floor(v / 0.5) for v in p) for p in h.get_points()]
     assert got == sorted(range(400), key=lambda i: (keys[i], i))
+
+
+def test_saturated_keys_at_the_integer_limits():
+    h = PySpatialHash(1.0)
+    for i in range(200):  # enough occupied cells for the cell-by-cell walk
+        h.insert([i * 0.1 - 10, 0, 0])
+    top = h.insert([1e300, 0, 0])
+    bottom = h.insert([-1e300, 0, 0])
+    assert h.query([2e300, 0, 0]) == [top]  # both saturate to the same cell
+    assert h.sphere_query([1e300, 0, 0], 0.5) == [top]
+    assert h.sphere_query([-1e300, 0, 0], 0.5) == [bottom]
