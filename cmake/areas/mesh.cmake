@@ -2,4 +2,5 @@
 list(APPEND QV_CORE_SOURCES
 )
 list(APPEND QV_BINDING_SOURCES
+  src/bindings/mesh_ops.cpp
 )

@@ -109,6 +109,7 @@ bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) no
     }
     Py_DECREF(seq);
     *given = static_cast<std::size_t>(len);
+    if (len < 3) out[0] = out[1] = out[2] = 0.0;
     return ok;
 }
 

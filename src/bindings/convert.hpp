@@ -65,8 +65,10 @@ std::int32_t to_i32(nb::handle h);
 // tuple of length {len}".
 nb::tuple expect_tuple(nb::handle h, std::size_t n);
 
-// Lenient geometry points: a sequence whose first three numbers are used;
-// missing components read as 0. Returns the number of components given.
+// Lenient geometry points: a sequence whose first three numbers are used; a
+// sequence of fewer than three numbers reads as (0, 0, 0) (callers that give
+// an empty result for it test the returned count). Returns the number of
+// components given.
 std::size_t lenient_point(nb::handle h, std::array<double, 3>& out);
 // A list of points in which an entry with fewer than three numbers is dropped
 // and a longer entry keeps its first three.
@@ -138,11 +140,13 @@ struct Tuple {
     nb::tuple get() const { return expect_tuple(obj, N); }
 };
 
-// Lenient point argument of the geometry submodule (first three numbers;
-// missing ones read as 0). `given` counts the numbers supplied.
+// Lenient point argument of the geometry submodule: the first three numbers,
+// or (0, 0, 0) when fewer than three are given. `given` counts the numbers
+// supplied; complete() tells whether there were at least three.
 struct LenientPoint {
     std::array<double, 3> p{};
     std::size_t given = 0;
+    bool complete() const { return given >= 3; }
     operator const std::array<double, 3>&() const { return p; }
 };
 struct LenientPoints {

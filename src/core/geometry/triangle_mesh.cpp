@@ -1,0 +1,103 @@
+#include "core/geometry/triangle_mesh.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace quorvindel::geometry {
+
+TriangleMesh TriangleMesh::from_raw(std::vector<Vec3d> vertices, std::vector<std::uint64_t> indices) {
+    TriangleMesh m;
+    m.vertices = std::move(vertices);
+    m.indices = std::move(indices);
+    m.compute_normals();
+    return m;
+}
+
+void TriangleMesh::compute_normals() {
+    std::vector<Vec3d> acc(vertices.size(), Vec3d{0.0, 0.0, 0.0});
+    for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        const Vec3d n = edge_cross(vertices[a], vertices[b], vertices[c]);
+        acc[a] = add(acc[a], n);
+        acc[b] = add(acc[b], n);
+        acc[c] = add(acc[c], n);
+    });
+    for (Vec3d& n : acc) n = normalized_or_zero(n);
+    normals = std::move(acc);
+}
+
+void TriangleMesh::repair() {
+    std::vector<std::uint64_t> kept;
+    kept.reserve(indices.size() - indices.size() % 3);
+    for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        if (a == b || b == c || a == c) return;
+        if (!(length(edge_cross(vertices[a], vertices[b], vertices[c])) > 1e-15)) return;
+        kept.insert(kept.end(), {a, b, c});
+    });
+    indices = std::move(kept);
+}
+
+void TriangleMesh::smooth(std::uint64_t iterations) {
+    const std::size_t nv = vertices.size();
+    std::vector<Vec3d> sum(nv);
+    std::vector<std::uint64_t> count(nv);
+    for (std::uint64_t pass = 0; pass < iterations; ++pass) {
+        std::fill(sum.begin(), sum.end(), Vec3d{0.0, 0.0, 0.0});
+        std::fill(count.begin(), count.end(), 0);
+        for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+            const Vec3d& A = vertices[a];
+            const Vec3d& B = vertices[b];
+            const Vec3d& C = vertices[c];
+            sum[a] = add(sum[a], add(B, C));
+            sum[b] = add(sum[b], add(C, A));
+            sum[c] = add(sum[c], add(A, B));
+            count[a] += 2;
+            count[b] += 2;
+            count[c] += 2;
+        });
+        // Sums were all taken from the positions before this pass.
+        bool moved = false;
+        for (std::size_t i = 0; i < nv; ++i) {
+            if (count[i] == 0) continue;
+            const double k = static_cast<double>(count[i]);
+            Vec3d& p = vertices[i];
+            for (int j = 0; j < 3; ++j) {
+                const double q = p[j] + 0.5 * (sum[i][j] / k - p[j]);
+                // Bitwise comparison: a pass that changes nothing is a fixed
+                // point, and every further pass would repeat it.
+                if (std::memcmp(&q, &p[j], sizeof q) != 0) moved = true;
+                p[j] = q;
+            }
+        }
+        if (!moved) break;
+    }
+    compute_normals();
+}
+
+double TriangleMesh::compute_volume() const {
+    double s = 0.0;
+    for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        s += dot(vertices[a], cross(vertices[b], vertices[c]));
+    });
+    return std::fabs(s) / 6.0;
+}
+
+double TriangleMesh::compute_surface_area() const {
+    double s = 0.0;
+    for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        s += 0.5 * length(edge_cross(vertices[a], vertices[b], vertices[c]));
+    });
+    return s;
+}
+
+TriangleMesh simple_to_py(SimpleMesh&& mesh) {
+    TriangleMesh m;
+    m.vertices = std::move(mesh.vertices);
+    m.indices.reserve(mesh.triangles.size() * 3);
+    for (const auto& t : mesh.triangles) m.indices.insert(m.indices.end(), {t[0], t[1], t[2]});
+    m.compute_normals();
+    return m;
+}
+
+}  // namespace quorvindel::geometry
