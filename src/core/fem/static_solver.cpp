@@ -88,9 +88,7 @@ std::optional<SolveResult> Solver::solve(const Mesh& mesh) const {
         converged = true;
     } else if (max_iterations > 0) {
         for (;;) {
-            k.multiply(p.data(), ap.data());
-            double pap = 0.0;
-            for (std::size_t i = 0; i < n; ++i) pap += p[i] * ap[i];
+            const double pap = k.multiply_paired(p.data(), ap.data());
             ++iterations;
             if (std::abs(pap) < 1e-30) {
                 residual = std::sqrt(rs);

@@ -66,6 +66,31 @@ void CsrMatrix::multiply(const double* p, double* y) const {
     }
 }
 
+double CsrMatrix::multiply_paired(const double* p, double* y) const {
+    const std::size_t* rs = row_start.data();
+    const std::uint32_t* cj = cols.data();
+    const double* v = vals.data();
+    double py = 0.0;
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+        const std::size_t first = rs[i];
+        const std::size_t len = rs[i + 1] - first;
+        const double* v0 = v + first;
+        const double* v1 = v0 + len;
+        const std::uint32_t* c = cj + first;
+        double s0 = 0.0, s1 = 0.0;
+        for (std::size_t q = 0; q < len; ++q) {
+            const double pj = p[c[q]];
+            s0 += v0[q] * pj;
+            s1 += v1[q] * pj;
+        }
+        y[i] = s0;
+        y[i + 1] = s1;
+        py += p[i] * s0;
+        py += p[i + 1] * s1;
+    }
+    return py;
+}
+
 CsrMatrix assemble_stiffness(const Mesh& mesh) {
     const auto& elements = mesh.elements();
     const std::size_t n_nodes = mesh.nodes().size();

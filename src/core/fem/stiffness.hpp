@@ -33,6 +33,10 @@ struct CsrMatrix {
     std::size_t find(std::size_t row, std::size_t col) const;
     // y[i] = Σ K[i][j]·p[j] over the row's entries in ascending column order.
     void multiply(const double* p, double* y) const;
+    // The same product for a matrix whose rows 2a and 2a + 1 hold the same
+    // columns (as assemble_stiffness builds it), reading each p[j] once for
+    // both rows; returns p·y summed in index order.
+    double multiply_paired(const double* p, double* y) const;
 };
 
 // The assembled global stiffness of a mesh (no conditions applied). Element
