@@ -286,7 +286,7 @@ def test_stress_summaries(stresses):
     assert stresses.von_mises_quantile(float("nan")) == ordered[0]
 
 
-def test_summaries_of_empty_and_nan_results(strip):
+def test_summaries_with_nan_stresses(strip):
     # a NaN force drives every value to NaN: the summaries skip NaN or sort it last
     strip.pin_node(0)
     strip.pin_node(3)
