@@ -6,7 +6,7 @@ import pytest
 from quorvindel import fem
 
 
-class MeshSpec:
+class MeshModel:
     """Nodes, triangles and materials kept on the Python side, so the same
     model can be fed to PyFemMesh and assembled independently with numpy."""
 
@@ -53,7 +53,7 @@ class MeshSpec:
         return k
 
 
-def rectangle_spec(nx, ny, lx=1.0, ly=1.0, thickness=1.0):
+def rectangle_model(nx, ny, lx=1.0, ly=1.0, thickness=1.0):
     """Same node and triangle numbering as PyFemMesh.build_rectangle."""
     nodes = [(lx / nx * i, ly / ny * j) for j in range(ny + 1) for i in range(nx + 1)]
     elements = []
@@ -61,7 +61,7 @@ def rectangle_spec(nx, ny, lx=1.0, ly=1.0, thickness=1.0):
         for i in range(nx):
             bl = j * (nx + 1) + i
             elements += [(bl, bl + 1, bl + nx + 2), (bl, bl + nx + 2, bl + nx + 1)]
-    return MeshSpec(nodes, elements, thickness=thickness)
+    return MeshModel(nodes, elements, thickness=thickness)
 
 
 @pytest.fixture
@@ -77,11 +77,11 @@ def strip():
     return mesh
 
 
-@pytest.fixture(name="MeshSpec")
-def mesh_spec_class():
-    return MeshSpec
+@pytest.fixture(name="MeshModel")
+def mesh_model_class():
+    return MeshModel
 
 
-@pytest.fixture(name="rectangle_spec")
-def rectangle_spec_factory():
-    return rectangle_spec
+@pytest.fixture(name="rectangle_model")
+def rectangle_model_factory():
+    return rectangle_model

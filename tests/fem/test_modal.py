@@ -6,27 +6,27 @@ import pytest
 from quorvindel import fem
 
 
-def free_frequencies(spec, pinned=()):
+def free_frequencies(model, pinned=()):
     """ω of K restricted to the free DOFs, highest first (numpy reference)."""
-    k = spec.stiffness()
+    k = model.stiffness()
     fixed = {d for n in pinned for d in (2 * n, 2 * n + 1)}
     free = [i for i in range(k.shape[0]) if i not in fixed]
     lam = np.linalg.eigvalsh(k[np.ix_(free, free)])
     return np.sqrt(np.abs(lam))[::-1]
 
 
-def soft(spec):
-    """The spec's elements on material 1 (E = 1, ν = 0.25)."""
-    spec.materials.append((1.0, 0.25))
-    spec.elements = [(*e[:3], 1, e[4]) for e in spec.elements]
-    return spec
+def soft(model):
+    """The model's elements on material 1 (E = 1, ν = 0.25)."""
+    model.materials.append((1.0, 0.25))
+    model.elements = [(*e[:3], 1, e[4]) for e in model.elements]
+    return model
 
 
-def test_single_triangle_against_eigvalsh(MeshSpec):
-    spec = soft(MeshSpec([(0, 0), (1, 0), (0, 1)], [(0, 1, 2)]))
-    r = fem.ModalAnalyzer(10).analyze(spec.to_mesh())
+def test_single_triangle_against_eigvalsh(MeshModel):
+    model = soft(MeshModel([(0, 0), (1, 0), (0, 1)], [(0, 1, 2)]))
+    r = fem.ModalAnalyzer(10).analyze(model.to_mesh())
     assert r.num_modes == 6 and len(r.natural_frequencies) == 6
-    expected = free_frequencies(spec)
+    expected = free_frequencies(model)
     assert r.natural_frequencies[:3] == pytest.approx(expected[:3], rel=1e-7)
     assert r.natural_frequencies[:3] == pytest.approx([1.2837, math.sqrt(0.8), 6.968e-1], rel=1e-4)
     assert max(r.natural_frequencies[3:]) < 1e-4  # rigid-body motion
@@ -37,13 +37,13 @@ def test_single_triangle_against_eigvalsh(MeshSpec):
     [((1.0, 0.25), [1.845e-1, 1.326e-1, 1.313e-1]), (None, [8.373e4, 6.082e4, 5.915e4])],
     ids=["soft", "steel"],
 )
-def test_unconstrained_rectangle(rectangle_spec, material, expected):
-    spec = rectangle_spec(2, 1, 2.0, 1.0, thickness=0.01)
+def test_unconstrained_rectangle(rectangle_model, material, expected):
+    model = rectangle_model(2, 1, 2.0, 1.0, thickness=0.01)
     if material:
-        soft(spec)
-    r = fem.ModalAnalyzer(3).analyze(spec.to_mesh())
+        soft(model)
+    r = fem.ModalAnalyzer(3).analyze(model.to_mesh())
     assert r.natural_frequencies == pytest.approx(expected, rel=1e-3)
-    assert r.natural_frequencies == pytest.approx(free_frequencies(spec)[:3], rel=1e-4)
+    assert r.natural_frequencies == pytest.approx(free_frequencies(model)[:3], rel=1e-4)
 
 
 @pytest.mark.parametrize(
@@ -55,28 +55,28 @@ def test_unconstrained_rectangle(rectangle_spec, material, expected):
     ],
     ids=["nodes-2-5", "node-0"],
 )
-def test_pinned_rectangle(rectangle_spec, pinned, expected):
-    spec = soft(rectangle_spec(2, 1, 2.0, 1.0, thickness=0.01))
-    mesh = spec.to_mesh()
+def test_pinned_rectangle(rectangle_model, pinned, expected):
+    model = soft(rectangle_model(2, 1, 2.0, 1.0, thickness=0.01))
+    mesh = model.to_mesh()
     for n in pinned:
         mesh.pin_node(n)
     r = fem.ModalAnalyzer(5).analyze(mesh)
     assert r.natural_frequencies == pytest.approx(expected, rel=1e-3)
-    assert r.natural_frequencies == pytest.approx(free_frequencies(spec, pinned)[:5], rel=1e-5)
+    assert r.natural_frequencies == pytest.approx(free_frequencies(model, pinned)[:5], rel=1e-5)
     for i in range(5):
         shape = r.mode_shape(i)
         assert len(shape) == 12
         assert all(shape[d] == 0.0 for n in pinned for d in (2 * n, 2 * n + 1))
 
 
-def test_cantilever_first_modes_are_eigenpairs(rectangle_spec):
-    spec = rectangle_spec(10, 2, 1.0, 0.1, thickness=0.01)
-    mesh = spec.to_mesh()
+def test_cantilever_first_modes_are_eigenpairs(rectangle_model):
+    model = rectangle_model(10, 2, 1.0, 0.1, thickness=0.01)
+    mesh = model.to_mesh()
     mesh.pin_left_boundary(1e-9)
     left = mesh.left_boundary_nodes(1e-9)
     r = fem.ModalAnalyzer(4).analyze(mesh)
-    assert r.natural_frequencies == pytest.approx(free_frequencies(spec, left)[:4], rel=1e-6)
-    k = spec.stiffness()
+    assert r.natural_frequencies == pytest.approx(free_frequencies(model, left)[:4], rel=1e-6)
+    k = model.stiffness()
     for i, omega in enumerate(r.natural_frequencies):
         phi = np.array(r.mode_shape(i))
         assert np.linalg.norm(phi) == pytest.approx(1.0, abs=1e-12)

@@ -109,11 +109,11 @@ def test_unusable_indices_raise_value_error(strip, bad, run):
             fem.ModalAnalyzer(2).analyze(strip)
 
 
-def test_patch_test_reproduces_a_linear_field(MeshSpec):
+def test_patch_test_reproduces_a_linear_field(MeshModel):
     nodes = [(0, 0), (1, 0), (1, 1), (0, 1), (0.4, 0.6), (0.7, 0.3)]
     elements = [(0, 1, 5), (1, 2, 5), (2, 4, 5), (2, 3, 4), (3, 0, 4), (0, 4, 5)]  # last one clockwise
-    spec = MeshSpec(nodes, elements)
-    mesh = spec.to_mesh()
+    model = MeshModel(nodes, elements)
+    mesh = model.to_mesh()
     assert mesh.total_area() == pytest.approx(1.0)
 
     def field(x, y):
@@ -134,9 +134,9 @@ def test_patch_test_reproduces_a_linear_field(MeshSpec):
     assert r.von_mises_stress == pytest.approx([vm] * 6, rel=1e-7)
 
 
-def test_bar_under_tension(rectangle_spec):
+def test_bar_under_tension(rectangle_model):
     nx, ny, length, height, t, force = 6, 3, 2.0, 0.5, 0.01, 1000.0
-    mesh = rectangle_spec(nx, ny, length, height, t).to_mesh()
+    mesh = rectangle_model(nx, ny, length, height, t).to_mesh()
     for node in mesh.left_boundary_nodes(1e-9):
         mesh.add_dirichlet_bc(fem.PyFemDirichletBC.fix_x(node))
     mesh.add_dirichlet_bc(fem.PyFemDirichletBC.fix_y(0))
@@ -160,16 +160,16 @@ def test_bar_under_tension(rectangle_spec):
     )
 
 
-def test_displacements_match_numpy_solve(MeshSpec, rectangle_spec):
-    base = rectangle_spec(5, 3, 2.5, 1.0)
+def test_displacements_match_numpy_solve(MeshModel, rectangle_model):
+    base = rectangle_model(5, 3, 2.5, 1.0)
     rng = np.random.default_rng(7)
     nodes = [
         (x + rng.uniform(-0.1, 0.1), y + rng.uniform(-0.1, 0.1)) if 0 < x < 2.5 and 0 < y < 1 else (x, y)
         for x, y in base.nodes
     ]
     elements = [(*e[:3], int(k % 2), 0.01 + 0.002 * k) for k, e in enumerate(base.elements)]
-    spec = MeshSpec(nodes, elements, materials=[(2.0e11, 0.3), (7.0e10, 0.33)])
-    mesh = spec.to_mesh()
+    model = MeshModel(nodes, elements, materials=[(2.0e11, 0.3), (7.0e10, 0.33)])
+    mesh = model.to_mesh()
     fixed = []
     for node in mesh.left_boundary_nodes(1e-9):
         mesh.pin_node(node)
@@ -183,7 +183,7 @@ def test_displacements_match_numpy_solve(MeshSpec, rectangle_spec):
     assert r.converged
 
     free = [i for i in range(len(f)) if i not in fixed]
-    k = spec.stiffness()
+    k = model.stiffness()
     expected = np.zeros_like(f)
     expected[free] = np.linalg.solve(k[np.ix_(free, free)], f[free])
     u = np.array(r.displacements)
@@ -191,13 +191,13 @@ def test_displacements_match_numpy_solve(MeshSpec, rectangle_spec):
     assert np.abs(u[fixed]).max() < 1e-25
 
 
-def test_sparse_storage_gives_the_dense_iterates_exactly(MeshSpec):
+def test_sparse_storage_gives_the_dense_iterates_exactly(MeshModel):
     """A plain dense assembly and CG, written out here, must agree to the last bit,
     on a mesh with an isolated node and an element that repeats a node."""
     nodes = [(0, 0), (1, 0), (2, 0.2), (0.1, 1), (1.2, 1.1), (2, 1), (5, 5)]
     elements = [(0, 1, 4), (0, 4, 3), (1, 2, 5), (1, 5, 4), (2, 2, 5)]
-    spec = MeshSpec(nodes, elements, thickness=0.02)
-    mesh = spec.to_mesh()
+    model = MeshModel(nodes, elements, thickness=0.02)
+    mesh = model.to_mesh()
     mesh.pin_node(0)
     mesh.add_dirichlet_bc(fem.PyFemDirichletBC.fix_x(3))
     mesh.add_dirichlet_bc(fem.PyFemDirichletBC(6, 1, 1e-3))
@@ -207,7 +207,7 @@ def test_sparse_storage_gives_the_dense_iterates_exactly(MeshSpec):
 
     n = 2 * len(nodes)
     k = [[0.0] * n for _ in range(n)]
-    for n0, n1, n2, _, t in spec.elements:
+    for n0, n1, n2, _, t in model.elements:
         (x0, y0), (x1, y1), (x2, y2) = (nodes[n0], nodes[n1], nodes[n2])
         x0, y0, x1, y1, x2, y2 = map(float, (x0, y0, x1, y1, x2, y2))
         area = 0.5 * ((x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0))
