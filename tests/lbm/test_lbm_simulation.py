@@ -40,15 +40,15 @@ def moments(f):
     return sx, sy
 
 
+@np.errstate(all="ignore")
 def step(f, walls, omega, force=(0.0, 0.0), lid=None):
     """f: (height, width, 9) populations; walls: (height, width) bool."""
     rho = density(f)
     sx, sy = moments(f)
-    with np.errstate(divide="ignore", invalid="ignore"):
-        inv = np.where(rho > 1e-15, 1.0 / rho, 0.0)
-        d = 2.0 * omega * np.where(rho > 1e-15, rho, 1e-15)
-        ux = inv * sx + force[0] / d
-        uy = inv * sy + force[1] / d
+    inv = np.where(rho > 1e-15, 1.0 / rho, 0.0)
+    d = 2.0 * omega * np.where(rho > 1e-15, rho, 1e-15)
+    ux = inv * sx + force[0] / d
+    uy = inv * sy + force[1] / d
     post = omega * feq(rho, ux, uy) + (1 - omega) * f
     post[walls] = f[walls]
     if lid is not None and f.shape[1] >= 1:
@@ -62,12 +62,12 @@ def step(f, walls, omega, force=(0.0, 0.0), lid=None):
     return new
 
 
+@np.errstate(all="ignore")
 def velocity(f, walls):
     rho = density(f)
     sx, sy = moments(f)
     live = (~walls) & ~(rho < 1e-15)
-    with np.errstate(divide="ignore", invalid="ignore"):
-        return np.where(live, sx / rho, 0.0), np.where(live, sy / rho, 0.0)
+    return np.where(live, sx / rho, 0.0), np.where(live, sy / rho, 0.0)
 
 
 WALL = lbm.LbmBoundary.NoSlipWall
@@ -91,10 +91,10 @@ def wall_mask(sim):
 
 def assert_fields_equal(sim, f, walls):
     ux, uy = velocity(f, walls)
-    assert sim.get_density_field() == density(f).ravel().tolist()
-    field = sim.get_velocity_field()
-    assert field[0::2] == ux.ravel().tolist()
-    assert field[1::2] == uy.ravel().tolist()
+    np.testing.assert_array_equal(sim.get_density_field(), density(f).ravel())
+    field = np.array(sim.get_velocity_field())
+    np.testing.assert_array_equal(field[0::2], ux.ravel())
+    np.testing.assert_array_equal(field[1::2], uy.ravel())
 
 
 def cavity(sim):
@@ -134,13 +134,19 @@ CASES = {
     "thin-2x3": (dict(width=2, height=3, init_u=(0.01, 0.02)), lid_only, None),
     "thin-3x2": (dict(width=3, height=2, force=(0.0, 1e-3)), nothing, None),
     "column-1x5": (dict(width=1, height=5, init_u=(0.0, 0.04)), lid_only, None),
+    # Densities at or below the 1e-15 floor and non-finite values take the
+    # same path through every formula.
+    "negative-density-force": (dict(width=10, height=4, rho0=-1.0, force=(1e-18, 2e-18)), channel, None),
+    "infinite-density": (dict(width=9, height=3, rho0=float("inf")), nothing, None),
+    "overflowing-force": (dict(width=9, height=3, rho0=1e-20, force=(0.0, 1e300)), lid_only, None),
 }
 
 
 @pytest.mark.parametrize("case", CASES, ids=list(CASES))
 def test_steps_match_numpy_reference_bit_for_bit(case):
     kwargs, setup, _ = CASES[case]
-    sim, f, omega = make(**kwargs)
+    with np.errstate(all="ignore"):
+        sim, f, omega = make(**kwargs)
     setup(sim)
     walls = wall_mask(sim)
     lid = sim.get_lid_velocity()

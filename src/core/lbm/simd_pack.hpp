@@ -1,52 +1,76 @@
-// Four doubles processed together by the lattice kernels. Every operation is
-// the plain IEEE operation lane by lane (no fused multiply-add, no
-// reassociation), so a packed kernel gives the same bits as its scalar form.
-// GCC and Clang vector extensions map this onto whatever SIMD width the
-// target has; other compilers run the scalar kernels only (QV_LBM_PACKED 0).
+// Packs of L doubles processed together by the lattice kernels. Every
+// operation is the plain IEEE operation lane by lane (no fused multiply-add,
+// no reassociation), so a packed kernel gives the same bits as its scalar
+// form, whatever the pack width. GCC and Clang vector extensions map a pack
+// onto the SIMD registers of the target the calling function is compiled
+// for; other compilers run the scalar kernels only (QV_LBM_PACKED 0).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
-
-namespace quorvindel::lbm::simd {
-
-inline constexpr std::size_t kLanes = 4;
 
 #if defined(__GNUC__) || defined(__clang__)
 #define QV_LBM_PACKED 1
-typedef double Pack __attribute__((vector_size(32)));
-typedef std::int64_t Mask __attribute__((vector_size(32)));
+#define QV_LBM_INLINE [[gnu::always_inline]] inline
+#else
+#define QV_LBM_PACKED 0
+#define QV_LBM_INLINE inline
+#endif
 
-inline Pack load(const double* p) {
-    Pack v;
+namespace quorvindel::lbm::simd {
+
+#if QV_LBM_PACKED
+template <int L>
+struct PackTypes {
+    typedef double Pack __attribute__((vector_size(8 * L)));
+    typedef std::int64_t Mask __attribute__((vector_size(8 * L)));
+};
+template <int L>
+using Pack = typename PackTypes<L>::Pack;
+template <int L>
+using Mask = typename PackTypes<L>::Mask;
+
+template <int L>
+QV_LBM_INLINE Pack<L> load(const double* p) {
+    Pack<L> v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void store(double* p, Pack v) { std::memcpy(p, &v, sizeof v); }
-inline Pack splat(double s) { return Pack{s, s, s, s}; }
-inline Pack select(Mask m, Pack a, Pack b) {
-    return reinterpret_cast<Pack>((reinterpret_cast<Mask>(a) & m) | (reinterpret_cast<Mask>(b) & ~m));
+template <int L>
+QV_LBM_INLINE void store(double* p, Pack<L> v) {
+    std::memcpy(p, &v, sizeof v);
+}
+// Lane k of a where mask lane k is all ones, else of b (M, V: mask and pack
+// of the same width).
+template <class M, class V>
+QV_LBM_INLINE V select(M m, V a, V b) {
+    return reinterpret_cast<V>((reinterpret_cast<M>(a) & m) | (reinterpret_cast<M>(b) & ~m));
 }
 // Lanes whose byte equals `value`.
-inline Mask bytes_equal(const std::uint8_t* b, std::uint8_t value) {
-    return Mask{b[0] == value ? -1 : 0, b[1] == value ? -1 : 0, b[2] == value ? -1 : 0,
-                b[3] == value ? -1 : 0};
+template <int L>
+QV_LBM_INLINE Mask<L> bytes_equal(const std::uint8_t* b, std::uint8_t value) {
+    Mask<L> m{};
+    for (int k = 0; k < L; ++k) m[k] = b[k] == value ? -1 : 0;
+    return m;
 }
-#else
-#define QV_LBM_PACKED 0
 #endif
 
-// Scalar lane: the same interface on one double.
-inline double select(bool m, double a, double b) { return m ? a : b; }
+// The same interface on one double.
+QV_LBM_INLINE double select(bool m, double a, double b) { return m ? a : b; }
 
-// Calls f(std::integral_constant<int, I>{}) for I = 0 .. N-1, unrolled.
-template <int N, class F>
-inline void unroll(F&& f) {
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f(std::integral_constant<int, I>{}), ...);
-    }(std::make_integer_sequence<int, N>{});
+// A value of type V (double or a pack) with every lane equal to s.
+template <class V>
+QV_LBM_INLINE V broadcast(double s) {
+    if constexpr (std::is_same_v<V, double>) {
+        return s;
+    } else {
+        V v{};
+        for (std::size_t k = 0; k < sizeof(V) / sizeof(double); ++k) v[k] = s;
+        return v;
+    }
 }
 
 }  // namespace quorvindel::lbm::simd
