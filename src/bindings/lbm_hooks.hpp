@@ -1,0 +1,16 @@
+// The parts of the lbm submodule that the 3-D solver's binding file adds.
+// register_lbm_module calls them at their places in the submodule's order.
+#pragma once
+
+#include <nanobind/nanobind.h>
+
+namespace quorvindel::py {
+
+// PyLbm3dSimulation (after PyLbm3dConfig, before MrtRelaxation).
+void register_lbm3d_simulation(nanobind::module_& sub);
+
+// apply_moving_wall_3d, zou_he_velocity_inlet, zou_he_pressure_outlet (after
+// the classes, before the submodule is attached).
+void register_lbm_boundary_functions(nanobind::module_& sub);
+
+}  // namespace quorvindel::py
