@@ -56,27 +56,20 @@ def test_no_op_steps(change):
     assert s.all_positions() == [0, 0, 0]
 
 
-def test_distance_constraint_one_projection():
+@pytest.mark.parametrize(
+    "compliance, expected",
+    [(0.0, [0.5, 0, 0, 1.5, 0, 0]), (0.01, [1 / 3, 0, 0, 5 / 3, 0, 0])],
+    ids=["rigid", "compliant"],  # compliant: alpha~ = 0.01 / 0.1^2 = 1, dlambda = -1/3
+)
+def test_distance_constraint_one_projection(compliance, expected):
     s = XpbdSolver()
     s.add_particle([0, 0, 0], 1.0)
     s.add_particle([2, 0, 0], 1.0)
-    s.add_distance_constraint(0, 1, 1.0, 0.0)
+    s.add_distance_constraint(0, 1, 1.0, compliance)
     s.set_gravity(0, 0, 0)
     s.set_substeps(1)
     s.step(0.1)
-    assert s.all_positions() == [0.5, 0, 0, 1.5, 0, 0]
-
-
-def test_compliant_distance_moves_less():
-    s = XpbdSolver()
-    s.add_particle([0, 0, 0], 1.0)
-    s.add_particle([2, 0, 0], 1.0)
-    s.add_distance_constraint(0, 1, 1.0, 0.01)
-    s.set_gravity(0, 0, 0)
-    s.set_substeps(1)
-    s.step(0.1)
-    # alpha~ = 0.01 / 0.01 = 1: dlambda = -1 / 3
-    assert s.all_positions() == pytest.approx([1 / 3, 0, 0, 5 / 3, 0, 0])
+    assert s.all_positions() == pytest.approx(expected, rel=1e-15)
 
 
 def test_unknown_indices_are_skipped():

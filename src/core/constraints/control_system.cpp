@@ -31,6 +31,14 @@ void ControlSystem::check_step(std::uint64_t state_len, std::uint64_t q) const {
     num::check_alloc(p, sizeof(double));
 }
 
+namespace {
+// acc + Σ row[k]·x[k] for k < n, summed in index order.
+double accumulate_row(double acc, const double* row, const double* x, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) acc += row[k] * x[k];
+    return acc;
+}
+}  // namespace
+
 void ControlSystem::euler_step(std::span<const double> u, std::uint64_t q, double dt,
                                std::vector<double>& dx, std::vector<double>& y) {
     const std::size_t n = static_cast<std::size_t>(order);
@@ -42,27 +50,16 @@ void ControlSystem::euler_step(std::span<const double> u, std::uint64_t q, doubl
     const std::size_t rows = std::min<std::size_t>(n, len);
     dx.assign(rows, 0.0);
     for (std::size_t i = 0; i < rows; ++i) {
-        double acc = 0.0;
-        const double* a = a_matrix.data() + i * n;
-        for (std::size_t k = 0; k < len; ++k) acc += a[k] * state[k];
-        if (q > 0) {
-            const double* b = b_matrix.data() + i * m;
-            for (std::size_t k = 0; k < q; ++k) acc += b[k] * u[k];
-        }
+        double acc = accumulate_row(0.0, a_matrix.data() + i * n, state.data(), len);
+        if (q > 0) acc = accumulate_row(acc, b_matrix.data() + i * m, u.data(), q);
         dx[i] = acc;
     }
     y.assign(p, 0.0);  // allocated before the state changes
     for (std::size_t k = 0; k < rows; ++k) state[k] = state[k] + dt * dx[k];
     for (std::size_t i = 0; i < p; ++i) {
         double acc = 0.0;
-        if (len > 0) {
-            const double* c = c_matrix.data() + i * n;
-            for (std::size_t k = 0; k < len; ++k) acc += c[k] * state[k];
-        }
-        if (q > 0) {
-            const double* d = d_matrix.data() + i * m;
-            for (std::size_t k = 0; k < q; ++k) acc += d[k] * u[k];
-        }
+        if (len > 0) acc = accumulate_row(acc, c_matrix.data() + i * n, state.data(), len);
+        if (q > 0) acc = accumulate_row(acc, d_matrix.data() + i * m, u.data(), q);
         y[i] = acc;
     }
 }
