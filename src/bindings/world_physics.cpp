@@ -1,0 +1,228 @@
+// The world submodule's physics classes: PyPhysicsWorld (the list face of the
+// primary world), ConstraintType, PyConstraint, and the stand-alone records
+// ContactPair, InertiaTensor, PyRigidBody and SimStats.
+#include "bindings/convert.hpp"
+#include "bindings/registration.hpp"
+#include "bindings/world_face.hpp"
+#include "core/world/constraint.hpp"
+#include "core/world/physics_world.hpp"
+#include "core/world/world_records.hpp"
+
+QV_ENUM_CASTER(quorvindel::world::ConstraintType)
+
+namespace quorvindel::py {
+
+namespace w = quorvindel::world;
+
+namespace {
+
+// The list face: it owns one world record and has no way to add bodies.
+struct ListWorld {
+    w::PhysicsWorld world;
+};
+
+std::vector<std::array<double, 3>> body_vectors(const w::PhysicsWorld& pw, w::Vec3 w::Body::*field) {
+    std::vector<std::array<double, 3>> out;
+    out.reserve(pw.body_count());
+    for (const w::BodySlot& s : pw.slots())
+        if (s.body) out.push_back((*s.body).*field);
+    return out;
+}
+
+std::optional<w::Vec3> optional_point(const std::optional<Vec3>& p) {
+    if (!p) return std::nullopt;
+    return p->get();
+}
+
+void bind_list_world(nb::module_& m) {
+    using T = ListWorld;
+    auto cls = add_class<T>(m, "PyPhysicsWorld", "The primary rigid-body world with list arguments and results.");
+    cls.def(
+        "__init__",
+        [](T* self, double gx, double gy, double gz) {
+            new (self) T{w::PhysicsWorld(w::SimConfig::with_gravity(gx, gy, gz))};
+        },
+        nb::arg("gx") = 0.0, nb::arg("gy") = -9.81, nb::arg("gz") = 0.0);
+    cls.def("step", [](T& t, double dt) { t.world.step(dt); }, nb::arg("dt"));
+    cls.def(
+        "step_substeps", [](T& t, double dt, U32 substeps) { t.world.step_substeps(dt, substeps); },
+        nb::arg("dt"), nb::arg("substeps"));
+    cls.def("reset", [](T& t) { t.world.reset(); });
+    cls.def("time", [](const T& t) { return t.world.time(); });
+    cls.def(
+        "get_position",
+        [](const T& t, U32 handle) { return body_field(t.world, handle, [](const w::Body& b) { return b.position; }); },
+        nb::arg("handle"));
+    cls.def(
+        "get_velocity",
+        [](const T& t, U32 handle) { return body_field(t.world, handle, [](const w::Body& b) { return b.velocity; }); },
+        nb::arg("handle"));
+    cls.def(
+        "get_orientation",
+        [](const T& t, U32 handle) {
+            return body_field(t.world, handle, [](const w::Body& b) { return b.orientation; });
+        },
+        nb::arg("handle"));
+    cls.def(
+        "get_angular_velocity",
+        [](const T& t, U32 handle) {
+            return body_field(t.world, handle, [](const w::Body& b) { return b.angular_velocity; });
+        },
+        nb::arg("handle"));
+    cls.def("get_tag", [](const T& t, U32 handle) { return body_tag(t.world, handle); }, nb::arg("handle"));
+    cls.def("is_sleeping", [](const T& t, U32 handle) { return body_is_sleeping(t.world, handle); }, nb::arg("handle"));
+    cls.def(
+        "set_position", [](T& t, U32 handle, Vec3 pos) { t.world.set_position(handle, pos); }, nb::arg("handle"),
+        nb::arg("pos"));
+    cls.def(
+        "set_velocity", [](T& t, U32 handle, Vec3 vel) { t.world.set_velocity(handle, vel); }, nb::arg("handle"),
+        nb::arg("vel"));
+    cls.def(
+        "set_angular_velocity", [](T& t, U32 handle, Vec3 omega) { t.world.set_angular_velocity(handle, omega); },
+        nb::arg("handle"), nb::arg("omega"));
+    cls.def(
+        "set_orientation", [](T& t, U32 handle, Vec4 orientation) { t.world.set_orientation(handle, orientation); },
+        nb::arg("handle"), nb::arg("orientation"));
+    cls.def(
+        "apply_force",
+        [](T& t, U32 handle, Vec3 force, std::optional<Vec3> point) {
+            t.world.apply_force(handle, force, optional_point(point));
+        },
+        nb::arg("handle"), nb::arg("force"), nb::arg("point").none());
+    cls.def(
+        "apply_torque", [](T& t, U32 handle, Vec3 torque) { t.world.apply_torque(handle, torque); },
+        nb::arg("handle"), nb::arg("torque"));
+    cls.def(
+        "apply_impulse",
+        [](T& t, U32 handle, Vec3 impulse, std::optional<Vec3> point) {
+            t.world.apply_impulse(handle, impulse, optional_point(point));
+        },
+        nb::arg("handle"), nb::arg("impulse"), nb::arg("point").none());
+    cls.def("wake_body", [](T& t, U32 handle) { t.world.wake_body(handle); }, nb::arg("handle"));
+    cls.def("sleep_body", [](T& t, U32 handle) { t.world.sleep_body(handle); }, nb::arg("handle"));
+    cls.def("remove_body", [](T& t, U32 handle) { return t.world.remove_body(handle); }, nb::arg("handle"));
+    cls.def("set_gravity", [](T& t, Vec3 g) { t.world.set_gravity(g); }, nb::arg("g"));
+    cls.def("gravity", [](const T& t) { return t.world.config().gravity; });
+    cls.def("gravity_vec", [](const T& t) { return t.world.config().gravity; });
+    cls.def("body_count", [](const T& t) { return t.world.body_count(); });
+    cls.def("sleeping_count", [](const T& t) { return t.world.sleeping_count(); });
+    cls.def("contact_count", [](const T& t) { return t.world.contacts().size(); });
+    cls.def("get_contact_count", [](const T& t) { return t.world.contacts().size(); });
+    cls.def("all_positions", [](const T& t) { return body_vectors(t.world, &w::Body::position); });
+    cls.def("all_velocities", [](const T& t) { return body_vectors(t.world, &w::Body::velocity); });
+    cls.def("active_handles", [](const T& t) { return t.world.active_handles(); });
+    cls.def(
+        "bodies_in_aabb",
+        [](const T& t, Vec<6> aabb) {
+            const auto& b = aabb.get();
+            return t.world.bodies_in_aabb({b[0], b[1], b[2]}, {b[3], b[4], b[5]});
+        },
+        nb::arg("aabb"));
+    cls.def(
+        "raycast",
+        [](const T& t, Vec3 origin, Vec3 dir, double max_dist) { return t.world.raycast(origin, dir, max_dist); },
+        nb::arg("origin"), nb::arg("dir"), nb::arg("max_dist"));
+}
+
+void bind_constraints(nb::module_& m) {
+    bind_enum<w::ConstraintType>(m, "ConstraintType", "Type of constraint between two bodies.",
+                                 {{"Distance", w::ConstraintType::Distance},
+                                  {"PointToPoint", w::ConstraintType::PointToPoint},
+                                  {"Hinge", w::ConstraintType::Hinge},
+                                  {"Slider", w::ConstraintType::Slider}});
+
+    using C = w::Constraint;
+    auto cls = add_class<C>(m, "PyConstraint", "A constraint between two rigid bodies.");
+    no_constructor(cls);
+    cls.def_static(
+        "distance",
+        [](U32 handle, U32 body_a, U32 body_b, Vec3 anchor_a, Vec3 anchor_b, double distance) {
+            return C::make_distance(handle, body_a, body_b, anchor_a, anchor_b, distance);
+        },
+        nb::arg("handle"), nb::arg("body_a"), nb::arg("body_b"), nb::arg("anchor_a"), nb::arg("anchor_b"),
+        nb::arg("distance"));
+    cls.def_static(
+        "point_to_point",
+        [](U32 handle, U32 body_a, U32 body_b, Vec3 pivot) {
+            return C::make_point_to_point(handle, body_a, body_b, pivot);
+        },
+        nb::arg("handle"), nb::arg("body_a"), nb::arg("body_b"), nb::arg("pivot"));
+    cls.def_static(
+        "hinge",
+        [](U32 handle, U32 body_a, U32 body_b, Vec3 pivot, Vec3 axis) {
+            return C::make_hinge(handle, body_a, body_b, pivot, axis);
+        },
+        nb::arg("handle"), nb::arg("body_a"), nb::arg("body_b"), nb::arg("pivot"), nb::arg("axis"));
+    cls.def("set_enabled", [](C& c, bool enabled) { c.enabled = enabled; }, nb::arg("enabled"));
+}
+
+void bind_records(nb::module_& m) {
+    {
+        using C = w::ContactPair;
+        auto cls = add_class<C>(m, "ContactPair", "A contact between two bodies.");
+        no_constructor(cls);
+        cls.def_prop_rw("body_a", [](const C& c) { return c.body_a; }, [](C& c, U32 v) { c.body_a = v; });
+        cls.def_prop_rw("body_b", [](const C& c) { return c.body_b; }, [](C& c, U32 v) { c.body_b = v; });
+        cls.def_prop_rw(
+            "contact_point", [](const C& c) { return c.contact_point; }, [](C& c, Vec3 v) { c.contact_point = v; });
+        cls.def_prop_rw("normal", [](const C& c) { return c.normal; }, [](C& c, Vec3 v) { c.normal = v; });
+        cls.def_prop_rw("depth", [](const C& c) { return c.depth; }, [](C& c, double v) { c.depth = v; });
+        cls.def_prop_rw("impulse", [](const C& c) { return c.impulse; }, [](C& c, double v) { c.impulse = v; });
+    }
+    {
+        using C = w::InertiaTensor;
+        auto cls = add_class<C>(m, "InertiaTensor", "A 3 x 3 inertia tensor (row-major elements).");
+        no_constructor(cls);
+        cls.def_prop_rw(
+            "elements", [](const C& c) { return c.elements; }, [](C& c, Vec<9> v) { c.elements = v; });
+        cls.def_static("from_diagonal", &C::from_diagonal, nb::arg("ix"), nb::arg("iy"), nb::arg("iz"));
+        cls.def("trace", &C::trace);
+        cls.def("diagonal", &C::diagonal);
+    }
+    {
+        using C = w::BoxBody;
+        auto cls = add_class<C>(m, "PyRigidBody", "A mass with box half-extents that computes inertia tensors.");
+        cls.def(
+            "__init__", [](C* self, double mass, Vec3 half_extents) { new (self) C{mass, half_extents}; },
+            nb::arg("mass"), nb::arg("half_extents"));
+        cls.def_prop_rw("mass", [](const C& c) { return c.mass; }, [](C& c, double v) { c.mass = v; });
+        cls.def_prop_rw(
+            "half_extents", [](const C& c) { return c.half_extents; }, [](C& c, Vec3 v) { c.half_extents = v; });
+        cls.def("compute_moment_of_inertia_box", &C::compute_moment_of_inertia_box);
+        cls.def("compute_moment_of_inertia_sphere", &C::compute_moment_of_inertia_sphere, nb::arg("radius"));
+    }
+}
+
+}  // namespace
+
+void register_world_physics(nb::module_& world) {
+    bind_list_world(world);
+    bind_constraints(world);
+    bind_records(world);
+}
+
+void register_world_sim_stats(nb::module_& world) {
+    using C = w::SimStats;
+    auto cls = add_class<C>(world, "SimStats", "Summary statistics of a world.");
+    no_constructor(cls);
+    cls.def_prop_rw("body_count", [](const C& c) { return c.body_count; }, [](C& c, U64 v) { c.body_count = v; });
+    cls.def_prop_rw(
+        "sleeping_count", [](const C& c) { return c.sleeping_count; }, [](C& c, U64 v) { c.sleeping_count = v; });
+    cls.def_prop_rw("awake_count", [](const C& c) { return c.awake_count; }, [](C& c, U64 v) { c.awake_count = v; });
+    cls.def_prop_rw(
+        "contact_count", [](const C& c) { return c.contact_count; }, [](C& c, U64 v) { c.contact_count = v; });
+    cls.def_prop_rw(
+        "simulation_time", [](const C& c) { return c.simulation_time; },
+        [](C& c, double v) { c.simulation_time = v; });
+    cls.def_prop_rw(
+        "total_kinetic_energy", [](const C& c) { return c.total_kinetic_energy; },
+        [](C& c, double v) { c.total_kinetic_energy = v; });
+    cls.def_prop_rw(
+        "max_linear_speed", [](const C& c) { return c.max_linear_speed; },
+        [](C& c, double v) { c.max_linear_speed = v; });
+    cls.def_prop_rw(
+        "max_angular_speed", [](const C& c) { return c.max_angular_speed; },
+        [](C& c, double v) { c.max_angular_speed = v; });
+}
+
+}  // namespace quorvindel::py
