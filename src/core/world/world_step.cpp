@@ -2,11 +2,51 @@
 // time. Every phase walks the bodies in slot order, so the same inputs give
 // the same results to the last bit.
 #include <cmath>
+#include <cstring>
 
 #include "common/numeric.hpp"
 #include "core/world/physics_world.hpp"
 
 namespace quorvindel::world {
+
+namespace {
+
+// First j in [j, n) whose sphere overlaps the sphere (a, ra), or n. The test
+// is "not (|d|² >= (ra + rj)²)", so a NaN counts as an overlap. Eight
+// candidates are tested at once with vector arithmetic that is lane for lane
+// the scalar form (same operations, same order, no contraction), so the
+// result is identical; the first hit is then located by the scalar loop.
+std::size_t next_overlap(const double* px, const double* py, const double* pz, const double* pr, double ax,
+                         double ay, double az, double ra, std::size_t j, std::size_t n) {
+#if defined(__GNUC__)
+    using V = double __attribute__((vector_size(16)));  // two lanes on every target
+    constexpr std::size_t kLanes = 2, kBlock = 8;
+    using M = long long __attribute__((vector_size(16)));
+    while (j + kBlock <= n) {
+        M apart = {-1, -1};
+        for (std::size_t k = j; k < j + kBlock; k += kLanes) {
+            V x, y, z, r;
+            std::memcpy(&x, px + k, sizeof x);
+            std::memcpy(&y, py + k, sizeof y);
+            std::memcpy(&z, pz + k, sizeof z);
+            std::memcpy(&r, pr + k, sizeof r);
+            const V dx = x - ax, dy = y - ay, dz = z - az;
+            const V rs = ra + r;
+            apart &= dx * dx + dy * dy + dz * dz >= rs * rs;
+        }
+        if (!(apart[0] & apart[1])) break;
+        j += kBlock;
+    }
+#endif
+    for (; j < n; ++j) {
+        const double dx = px[j] - ax, dy = py[j] - ay, dz = pz[j] - az;
+        const double rs = ra + pr[j];
+        if (!(dx * dx + dy * dy + dz * dz >= rs * rs)) return j;
+    }
+    return n;
+}
+
+}  // namespace
 
 void PhysicsWorld::step(double dt) {
     integrate(dt);
@@ -105,11 +145,7 @@ void PhysicsWorld::detect_and_resolve_contacts(double dt) {
             // Scan for the next overlap with the current position of i. The
             // test is "not (|d|² >= (rA + rB)²)" so a NaN counts as contact.
             const double ax = px[i], ay = py[i], az = pz[i];
-            for (; j < n; ++j) {
-                const double dx = px[j] - ax, dy = py[j] - ay, dz = pz[j] - az;
-                const double rs = ra + pr[j];
-                if (!(dx * dx + dy * dy + dz * dz >= rs * rs)) break;
-            }
+            j = next_overlap(px, py, pz, pr, ax, ay, az, ra, j, n);
             if (j >= n) break;
 
             SphereState& b = s.state[j];
