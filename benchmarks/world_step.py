@@ -79,7 +79,7 @@ def main():
         qv_rate, qv_contacts = run_quorvindel(positions)
         pb_rate, pb_contacts = run_pybullet(positions)
         print(f"{n:>6} {qv_rate:>19.1f} {pb_rate:>17.1f} {qv_rate / pb_rate:>6.2f}x"
-              f" {f'{qv_contacts} / {pb_contacts}':>19}")
+              f" {f'{qv_contacts} / {pb_contacts}':>19}", flush=True)
 
 
 if __name__ == "__main__":

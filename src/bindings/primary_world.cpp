@@ -210,21 +210,12 @@ void bind_physics_world(nb::module_& m) {
         },
         nb::arg("x"), nb::arg("y"), nb::arg("z"));
 
-    // Stepping and world state.
-    cls.def("step", [](T& t, double dt) { t.world.step(dt); }, nb::arg("dt"));
-    cls.def(
-        "step_substeps", [](T& t, double dt, U32 substeps) { t.world.step_substeps(dt, substeps); },
-        nb::arg("dt"), nb::arg("substeps"));
-    cls.def("reset", [](T& t) { t.world.reset(); });
-    cls.def("time", [](const T& t) { return t.world.time(); });
+    // Stepping, world state and the per-body operations both faces share.
+    bind_shared_world_ops(cls);
     cls.def("gravity", [](const T& t) { return tup(t.world.config().gravity); });
     cls.def(
         "set_gravity", [](T& t, double gx, double gy, double gz) { t.world.set_gravity({gx, gy, gz}); },
         nb::arg("gx"), nb::arg("gy"), nb::arg("gz"));
-    cls.def("body_count", [](const T& t) { return t.world.body_count(); });
-    cls.def("sleeping_count", [](const T& t) { return t.world.sleeping_count(); });
-    cls.def("contact_count", [](const T& t) { return t.world.contacts().size(); });
-    cls.def("active_handles", [](const T& t) { return t.world.active_handles(); });
     cls.def("all_positions_flat", [](const T& t) { return flat_body_vectors(t.world, &w::Body::position); });
     cls.def("all_velocities_flat", [](const T& t) { return flat_body_vectors(t.world, &w::Body::velocity); });
     cls.def("get_contacts", [](const T& t) { return t.world.contacts(); });
@@ -245,7 +236,6 @@ void bind_physics_world(nb::module_& m) {
 
     // Per-body operations: an invalid handle makes a query return None (False
     // for is_sleeping / remove_body) and a command do nothing.
-    cls.def("remove_body", [](T& t, U32 handle) { return t.world.remove_body(handle); }, nb::arg("handle"));
     cls.def(
         "get_position",
         [](const T& t, U32 handle) { return body_field(t.world, handle, [](const w::Body& b) { return tup(b.position); }); },
@@ -266,8 +256,6 @@ void bind_physics_world(nb::module_& m) {
             return body_field(t.world, handle, [](const w::Body& b) { return tup(b.angular_velocity); });
         },
         nb::arg("handle"));
-    cls.def("get_tag", [](const T& t, U32 handle) { return body_tag(t.world, handle); }, nb::arg("handle"));
-    cls.def("is_sleeping", [](const T& t, U32 handle) { return body_is_sleeping(t.world, handle); }, nb::arg("handle"));
     cls.def(
         "set_position", [](T& t, U32 handle, double x, double y, double z) { t.world.set_position(handle, {x, y, z}); },
         nb::arg("handle"), nb::arg("x"), nb::arg("y"), nb::arg("z"));
@@ -305,8 +293,6 @@ void bind_physics_world(nb::module_& m) {
         "apply_torque",
         [](T& t, U32 handle, double tx, double ty, double tz) { t.world.apply_torque(handle, {tx, ty, tz}); },
         nb::arg("handle"), nb::arg("tx"), nb::arg("ty"), nb::arg("tz"));
-    cls.def("wake_body", [](T& t, U32 handle) { t.world.wake_body(handle); }, nb::arg("handle"));
-    cls.def("sleep_body", [](T& t, U32 handle) { t.world.sleep_body(handle); }, nb::arg("handle"));
 }
 
 }  // namespace

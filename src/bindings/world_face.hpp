@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/convert.hpp"
 #include "core/world/physics_world.hpp"
 
 namespace quorvindel::py {
@@ -35,6 +36,28 @@ inline std::vector<double> flat_body_vectors(const world::PhysicsWorld& pw, worl
     for (const world::BodySlot& s : pw.slots())
         if (s.body) out.insert(out.end(), ((*s.body).*field).begin(), ((*s.body).*field).end());
     return out;
+}
+
+// The operations both faces bind alike. Face is a struct holding `world`.
+template <class Face>
+void bind_shared_world_ops(nb::class_<Face>& cls) {
+    cls.def("step", [](Face& f, double dt) { f.world.step(dt); }, nb::arg("dt"));
+    cls.def(
+        "step_substeps", [](Face& f, double dt, U32 substeps) { f.world.step_substeps(dt, substeps); },
+        nb::arg("dt"), nb::arg("substeps"));
+    cls.def("reset", [](Face& f) { f.world.reset(); });
+    cls.def("time", [](const Face& f) { return f.world.time(); });
+    cls.def("body_count", [](const Face& f) { return f.world.body_count(); });
+    cls.def("sleeping_count", [](const Face& f) { return f.world.sleeping_count(); });
+    cls.def("contact_count", [](const Face& f) { return f.world.contacts().size(); });
+    cls.def("active_handles", [](const Face& f) { return f.world.active_handles(); });
+    cls.def("get_tag", [](const Face& f, U32 handle) { return body_tag(f.world, handle); }, nb::arg("handle"));
+    cls.def(
+        "is_sleeping", [](const Face& f, U32 handle) { return body_is_sleeping(f.world, handle); },
+        nb::arg("handle"));
+    cls.def("remove_body", [](Face& f, U32 handle) { return f.world.remove_body(handle); }, nb::arg("handle"));
+    cls.def("wake_body", [](Face& f, U32 handle) { f.world.wake_body(handle); }, nb::arg("handle"));
+    cls.def("sleep_body", [](Face& f, U32 handle) { f.world.sleep_body(handle); }, nb::arg("handle"));
 }
 
 }  // namespace quorvindel::py

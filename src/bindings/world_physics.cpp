@@ -43,12 +43,7 @@ void bind_list_world(nb::module_& m) {
             new (self) T{w::PhysicsWorld(w::SimConfig::with_gravity(gx, gy, gz))};
         },
         nb::arg("gx") = 0.0, nb::arg("gy") = -9.81, nb::arg("gz") = 0.0);
-    cls.def("step", [](T& t, double dt) { t.world.step(dt); }, nb::arg("dt"));
-    cls.def(
-        "step_substeps", [](T& t, double dt, U32 substeps) { t.world.step_substeps(dt, substeps); },
-        nb::arg("dt"), nb::arg("substeps"));
-    cls.def("reset", [](T& t) { t.world.reset(); });
-    cls.def("time", [](const T& t) { return t.world.time(); });
+    bind_shared_world_ops(cls);
     cls.def(
         "get_position",
         [](const T& t, U32 handle) { return body_field(t.world, handle, [](const w::Body& b) { return b.position; }); },
@@ -69,8 +64,6 @@ void bind_list_world(nb::module_& m) {
             return body_field(t.world, handle, [](const w::Body& b) { return b.angular_velocity; });
         },
         nb::arg("handle"));
-    cls.def("get_tag", [](const T& t, U32 handle) { return body_tag(t.world, handle); }, nb::arg("handle"));
-    cls.def("is_sleeping", [](const T& t, U32 handle) { return body_is_sleeping(t.world, handle); }, nb::arg("handle"));
     cls.def(
         "set_position", [](T& t, U32 handle, Vec3 pos) { t.world.set_position(handle, pos); }, nb::arg("handle"),
         nb::arg("pos"));
@@ -98,19 +91,12 @@ void bind_list_world(nb::module_& m) {
             t.world.apply_impulse(handle, impulse, optional_point(point));
         },
         nb::arg("handle"), nb::arg("impulse"), nb::arg("point").none());
-    cls.def("wake_body", [](T& t, U32 handle) { t.world.wake_body(handle); }, nb::arg("handle"));
-    cls.def("sleep_body", [](T& t, U32 handle) { t.world.sleep_body(handle); }, nb::arg("handle"));
-    cls.def("remove_body", [](T& t, U32 handle) { return t.world.remove_body(handle); }, nb::arg("handle"));
     cls.def("set_gravity", [](T& t, Vec3 g) { t.world.set_gravity(g); }, nb::arg("g"));
     cls.def("gravity", [](const T& t) { return t.world.config().gravity; });
     cls.def("gravity_vec", [](const T& t) { return t.world.config().gravity; });
-    cls.def("body_count", [](const T& t) { return t.world.body_count(); });
-    cls.def("sleeping_count", [](const T& t) { return t.world.sleeping_count(); });
-    cls.def("contact_count", [](const T& t) { return t.world.contacts().size(); });
     cls.def("get_contact_count", [](const T& t) { return t.world.contacts().size(); });
     cls.def("all_positions", [](const T& t) { return body_vectors(t.world, &w::Body::position); });
     cls.def("all_velocities", [](const T& t) { return body_vectors(t.world, &w::Body::velocity); });
-    cls.def("active_handles", [](const T& t) { return t.world.active_handles(); });
     cls.def(
         "bodies_in_aabb",
         [](const T& t, Vec<6> aabb) {
