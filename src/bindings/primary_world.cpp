@@ -68,41 +68,31 @@ std::string contact_repr(const w::ContactResult& c) {
 }
 
 void bind_sim_config(nb::module_& m) {
-    auto cls = add_class<w::SimConfig>(m, "SimConfig", "Simulation configuration (gravity, solver settings).");
+    using C = w::SimConfig;
+    auto cls = add_class<C>(m, "SimConfig", "Simulation configuration (gravity, solver settings).");
     cls.def(
         "__init__",
-        [](w::SimConfig* self, double gx, double gy, double gz) {
-            new (self) w::SimConfig(w::SimConfig::with_gravity(gx, gy, gz));
+        [](C* self, double gx, double gy, double gz) {
+            new (self) C(C::with_gravity(gx, gy, gz));
         },
         nb::arg("gx") = 0.0, nb::arg("gy").sig("...") = -9.81, nb::arg("gz") = 0.0);
-    cls.def_static("earth_gravity", [] { return w::SimConfig{}; });
-    cls.def_static("moon_gravity", [] { return w::SimConfig::with_gravity(0.0, -1.62, 0.0); });
-    cls.def_static("zero_gravity", [] { return w::SimConfig::with_gravity(0.0, 0.0, 0.0); });
+    cls.def_static("earth_gravity", [] { return C{}; });
+    cls.def_static("moon_gravity", [] { return C::with_gravity(0.0, -1.62, 0.0); });
+    cls.def_static("zero_gravity", [] { return C::with_gravity(0.0, 0.0, 0.0); });
     cls.def_prop_rw(
-        "gravity", [](const w::SimConfig& c) { return tup(c.gravity); },
-        [](w::SimConfig& c, Tuple<3> g) {
+        "gravity", [](const C& c) { return tup(c.gravity); },
+        [](C& c, Tuple<3> g) {
             // Read all three before storing, so a failed write changes nothing.
             nb::tuple t = g.get();
             c.gravity = {to_f64(t[0]), to_f64(t[1]), to_f64(t[2])};
-        });
-    cls.def_prop_rw(
-        "solver_iterations", [](const w::SimConfig& c) { return c.solver_iterations; },
-        [](w::SimConfig& c, U32 v) { c.solver_iterations = v; });
-    cls.def_prop_rw(
-        "sleep_enabled", [](const w::SimConfig& c) { return c.sleep_enabled; },
-        [](w::SimConfig& c, bool v) { c.sleep_enabled = v; });
-    cls.def_prop_rw(
-        "linear_sleep_threshold", [](const w::SimConfig& c) { return c.linear_sleep_threshold; },
-        [](w::SimConfig& c, double v) { c.linear_sleep_threshold = v; });
-    cls.def_prop_rw(
-        "angular_sleep_threshold", [](const w::SimConfig& c) { return c.angular_sleep_threshold; },
-        [](w::SimConfig& c, double v) { c.angular_sleep_threshold = v; });
-    cls.def_prop_rw(
-        "ccd_enabled", [](const w::SimConfig& c) { return c.ccd_enabled; },
-        [](w::SimConfig& c, bool v) { c.ccd_enabled = v; });
-    cls.def_prop_rw(
-        "baumgarte_factor", [](const w::SimConfig& c) { return c.baumgarte_factor; },
-        [](w::SimConfig& c, double v) { c.baumgarte_factor = v; });
+        },
+        nb::for_setter(nb::arg("g")));
+    field<U32>(cls, "solver_iterations", &C::solver_iterations, "v");
+    field<bool>(cls, "sleep_enabled", &C::sleep_enabled, "v");
+    field<double>(cls, "linear_sleep_threshold", &C::linear_sleep_threshold, "v");
+    field<double>(cls, "angular_sleep_threshold", &C::angular_sleep_threshold, "v");
+    field<bool>(cls, "ccd_enabled", &C::ccd_enabled, "v");
+    field<double>(cls, "baumgarte_factor", &C::baumgarte_factor, "v");
     cls.def("__repr__", &sim_config_repr);
 }
 

@@ -38,6 +38,17 @@ inline std::vector<double> flat_body_vectors(const world::PhysicsWorld& pw, worl
     return out;
 }
 
+// A read-write property over a plain field: the getter returns a copy, the
+// setter converts through Arg (U32, Vec3, ...) and names its parameter
+// `setter_arg` (the property's name unless given) in conversion errors.
+template <class Arg, class C, class M>
+void field(nb::class_<C>& cls, const char* name, M C::*member, const char* setter_arg = nullptr) {
+    cls.def_prop_rw(
+        name, [member](const C& c) { return c.*member; },
+        [member](C& c, Arg v) { c.*member = static_cast<const M&>(v); },
+        nb::for_setter(nb::arg(setter_arg ? setter_arg : name)));
+}
+
 // The operations both faces bind alike. Face is a struct holding `world`.
 template <class Face>
 void bind_shared_world_ops(nb::class_<Face>& cls) {

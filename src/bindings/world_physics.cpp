@@ -147,20 +147,18 @@ void bind_records(nb::module_& m) {
         using C = w::ContactPair;
         auto cls = add_class<C>(m, "ContactPair", "A contact between two bodies.");
         no_constructor(cls);
-        cls.def_prop_rw("body_a", [](const C& c) { return c.body_a; }, [](C& c, U32 v) { c.body_a = v; });
-        cls.def_prop_rw("body_b", [](const C& c) { return c.body_b; }, [](C& c, U32 v) { c.body_b = v; });
-        cls.def_prop_rw(
-            "contact_point", [](const C& c) { return c.contact_point; }, [](C& c, Vec3 v) { c.contact_point = v; });
-        cls.def_prop_rw("normal", [](const C& c) { return c.normal; }, [](C& c, Vec3 v) { c.normal = v; });
-        cls.def_prop_rw("depth", [](const C& c) { return c.depth; }, [](C& c, double v) { c.depth = v; });
-        cls.def_prop_rw("impulse", [](const C& c) { return c.impulse; }, [](C& c, double v) { c.impulse = v; });
+        field<U32>(cls, "body_a", &C::body_a);
+        field<U32>(cls, "body_b", &C::body_b);
+        field<Vec3>(cls, "contact_point", &C::contact_point);
+        field<Vec3>(cls, "normal", &C::normal);
+        field<double>(cls, "depth", &C::depth);
+        field<double>(cls, "impulse", &C::impulse);
     }
     {
         using C = w::InertiaTensor;
         auto cls = add_class<C>(m, "InertiaTensor", "A 3 x 3 inertia tensor (row-major elements).");
         no_constructor(cls);
-        cls.def_prop_rw(
-            "elements", [](const C& c) { return c.elements; }, [](C& c, Vec<9> v) { c.elements = v; });
+        field<Vec<9>>(cls, "elements", &C::elements);
         cls.def_static("from_diagonal", &C::from_diagonal, nb::arg("ix"), nb::arg("iy"), nb::arg("iz"));
         cls.def("trace", &C::trace);
         cls.def("diagonal", &C::diagonal);
@@ -171,9 +169,8 @@ void bind_records(nb::module_& m) {
         cls.def(
             "__init__", [](C* self, double mass, Vec3 half_extents) { new (self) C{mass, half_extents}; },
             nb::arg("mass"), nb::arg("half_extents"));
-        cls.def_prop_rw("mass", [](const C& c) { return c.mass; }, [](C& c, double v) { c.mass = v; });
-        cls.def_prop_rw(
-            "half_extents", [](const C& c) { return c.half_extents; }, [](C& c, Vec3 v) { c.half_extents = v; });
+        field<double>(cls, "mass", &C::mass);
+        field<Vec3>(cls, "half_extents", &C::half_extents);
         cls.def("compute_moment_of_inertia_box", &C::compute_moment_of_inertia_box);
         cls.def("compute_moment_of_inertia_sphere", &C::compute_moment_of_inertia_sphere, nb::arg("radius"));
     }
@@ -191,24 +188,14 @@ void register_world_sim_stats(nb::module_& world) {
     using C = w::SimStats;
     auto cls = add_class<C>(world, "SimStats", "Summary statistics of a world.");
     no_constructor(cls);
-    cls.def_prop_rw("body_count", [](const C& c) { return c.body_count; }, [](C& c, U64 v) { c.body_count = v; });
-    cls.def_prop_rw(
-        "sleeping_count", [](const C& c) { return c.sleeping_count; }, [](C& c, U64 v) { c.sleeping_count = v; });
-    cls.def_prop_rw("awake_count", [](const C& c) { return c.awake_count; }, [](C& c, U64 v) { c.awake_count = v; });
-    cls.def_prop_rw(
-        "contact_count", [](const C& c) { return c.contact_count; }, [](C& c, U64 v) { c.contact_count = v; });
-    cls.def_prop_rw(
-        "simulation_time", [](const C& c) { return c.simulation_time; },
-        [](C& c, double v) { c.simulation_time = v; });
-    cls.def_prop_rw(
-        "total_kinetic_energy", [](const C& c) { return c.total_kinetic_energy; },
-        [](C& c, double v) { c.total_kinetic_energy = v; });
-    cls.def_prop_rw(
-        "max_linear_speed", [](const C& c) { return c.max_linear_speed; },
-        [](C& c, double v) { c.max_linear_speed = v; });
-    cls.def_prop_rw(
-        "max_angular_speed", [](const C& c) { return c.max_angular_speed; },
-        [](C& c, double v) { c.max_angular_speed = v; });
+    field<U64>(cls, "body_count", &C::body_count);
+    field<U64>(cls, "sleeping_count", &C::sleeping_count);
+    field<U64>(cls, "awake_count", &C::awake_count);
+    field<U64>(cls, "contact_count", &C::contact_count);
+    field<double>(cls, "simulation_time", &C::simulation_time);
+    field<double>(cls, "total_kinetic_energy", &C::total_kinetic_energy);
+    field<double>(cls, "max_linear_speed", &C::max_linear_speed);
+    field<double>(cls, "max_angular_speed", &C::max_angular_speed);
 }
 
 }  // namespace quorvindel::py
