@@ -1,8 +1,12 @@
 # Sources of the world area.
 list(APPEND QV_CORE_SOURCES
+  src/core/world/body_config.cpp
+  src/core/world/physics_world.cpp
   src/core/world/quaternion.cpp
+  src/core/world/world_step.cpp
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/primary_world.cpp
   src/bindings/quaternion.cpp
+  src/bindings/world_physics.cpp
 )

@@ -1,0 +1,274 @@
+import math
+import random
+
+import pytest
+
+import quorvindel as qv
+from quorvindel import PhysicsWorld, RigidBodyConfig
+
+
+def test_free_fall_one_step():
+    w = PhysicsWorld()
+    h = w.add_sphere_body(1.0, 0.0, 10.0, 0.0, 0.5)
+    w.step(0.1)
+    assert w.get_velocity(h) == (0.0, -9.81 * 0.1, 0.0)
+    assert w.get_position(h) == (0.0, 10 - 9.81 * 0.1 * 0.1, 0.0)
+    assert w.time() == 0.1
+
+
+def test_massless_dynamic_body_keeps_its_position():
+    w = PhysicsWorld()
+    h = w.add_sphere_body(0.0, 1.0, 2.0, 3.0, 0.5)
+    w.apply_force(h, 5.0, 5.0, 5.0)
+    w.step(0.1)
+    assert w.get_position(h) == (1.0, 2.0, 3.0)
+
+
+def two_spheres(va=0.0, vb=0.0, xb=1.5, mass_b=1.0):
+    """Unit-radius spheres at x = 0 (mass 1) and x = xb in a world without gravity."""
+    w = PhysicsWorld.with_zero_gravity()
+    a = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 1.0)
+    b = w.add_sphere_body(mass_b, xb, 0.0, 0.0, 1.0)
+    w.set_velocity(a, va, 0.0, 0.0)
+    w.set_velocity(b, vb, 0.0, 0.0)
+    return w, a, b
+
+
+def test_overlapping_pair_records_contact_and_shares_the_push():
+    w, a, b = two_spheres()
+    w.step(0.1)
+    (c,) = w.get_contacts()
+    assert (c.body_a, c.body_b) == (a, b)
+    assert c.normal == (1.0, 0.0, 0.0)
+    assert c.contact_point == (1.0, 0.0, 0.0)
+    assert (c.depth, c.impulse, c.friction, c.restitution) == (0.5, 0.0, 0.5, 0.3)
+    # baumgarte 0.2 * depth 0.5 = 0.1 in total, split by inverse mass
+    assert w.get_position(a)[0] == pytest.approx(-0.05, abs=1e-15)
+    assert w.get_position(b)[0] == pytest.approx(1.55, abs=1e-15)
+    assert w.get_velocity(a) == (0.0, 0.0, 0.0)
+
+
+def test_push_is_shared_by_inverse_mass():
+    # masses 1 and 3: shares 3/4 and 1/4 of 0.1
+    w, a, b = two_spheres(mass_b=3.0)
+    w.step(0.1)
+    assert w.get_position(a)[0] == pytest.approx(-0.075, abs=1e-15)
+    assert w.get_position(b)[0] == pytest.approx(1.525, abs=1e-15)
+
+
+@pytest.mark.parametrize(
+    "va, vb, impulse, after",
+    [
+        (1.0, -1.0, 1.3, (-0.3, 0.3)),  # vrel = -2, K = 2, j = 1.3 * 2 / 2
+        (-1.0, 1.0, 0.0, (-1.0, 1.0)),  # moving apart: push only
+    ],
+    ids=["approaching", "separating"],
+)
+def test_restitution_impulse(va, vb, impulse, after):
+    # overlap remains after integration, whichever way they move
+    w, a, b = two_spheres(va, vb)
+    w.step(0.01)
+    (c,) = w.get_contacts()
+    assert c.impulse == pytest.approx(impulse, abs=1e-15)
+    assert w.get_velocity(a)[0] == pytest.approx(after[0], abs=1e-15)
+    assert w.get_velocity(b)[0] == pytest.approx(after[1], abs=1e-15)
+
+
+def test_coincident_spheres_use_the_up_normal():
+    w = PhysicsWorld.with_zero_gravity()
+    w.add_sphere_body(1.0, 1.0, 2.0, 3.0, 0.5)
+    w.add_sphere_body(1.0, 1.0, 2.0, 3.0, 0.25)
+    w.step(0.1)
+    (c,) = w.get_contacts()
+    assert c.normal == (0.0, 1.0, 0.0)
+    assert c.contact_point == (1.0, 2.5, 3.0)
+    assert c.depth == 0.75
+
+
+def test_only_the_first_sphere_collides():
+    w = PhysicsWorld()
+    ground = RigidBodyConfig.static_body(0.0, 0.0, 0.0)
+    ground.add_box(10.0, 1.0, 10.0)
+    w.add_rigid_body(ground)
+    ball = w.add_sphere_body(1.0, 0.0, 1.2, 0.0, 0.5)
+    for _ in range(10):
+        w.step(0.05)
+    assert w.contact_count() == 0
+    assert w.get_position(ball)[1] < 0.0  # fell through the box
+
+
+def test_later_pairs_see_moved_bodies():
+    # 0-1 overlap by 0.25 and push 1 by 0.025 towards 2, which it touched
+    # exactly (no contact) before the push.
+    w = PhysicsWorld.with_zero_gravity()
+    for x in (0.0, 1.75, 3.75):
+        w.add_sphere_body(1.0, x, 0.0, 0.0, 1.0)
+    w.step(0.1)
+    pairs = [(c.body_a, c.body_b) for c in w.get_contacts()]
+    assert pairs == [(0, 1), (1, 2)]
+    assert w.get_contacts()[1].depth == pytest.approx(0.025, abs=1e-15)
+
+
+def test_sleeping_body_is_immovable_in_contacts():
+    w = PhysicsWorld.with_zero_gravity()
+    sleeper = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 1.0)
+    ball = w.add_sphere_body(1.0, 1.5, 0.0, 0.0, 1.0)
+    w.sleep_body(sleeper)
+    w.set_velocity(ball, -1.0, 0.0, 0.0)
+    w.step(0.1)
+    (c,) = w.get_contacts()
+    # the ball takes the whole impulse (K = 1) and the whole push
+    assert c.impulse == pytest.approx(1.3, abs=1e-15)
+    assert w.get_velocity(ball)[0] == pytest.approx(0.3, abs=1e-15)
+    assert w.get_position(ball)[0] == pytest.approx(1.4 + 0.2 * 0.6, abs=1e-15)
+    assert w.get_position(sleeper) == (0.0, 0.0, 0.0)
+    assert w.is_sleeping(sleeper)  # contacts never wake
+
+
+def test_static_and_sleeping_pairs_are_recorded_but_not_moved():
+    w = PhysicsWorld.with_zero_gravity()
+    for x in (0.0, 1.0):
+        c = RigidBodyConfig.static_body(x, 0.0, 0.0)
+        c.add_sphere(1.0)
+        w.add_rigid_body(c)
+    for x in (10.0, 11.0):
+        w.sleep_body(w.add_sphere_body(1.0, x, 0.0, 0.0, 1.0))
+    w.step(0.1)
+    assert [(c.body_a, c.body_b) for c in w.get_contacts()] == [(0, 1), (2, 3)]
+    assert w.all_positions_flat() == [0.0, 0, 0, 1.0, 0, 0, 10.0, 0, 0, 11.0, 0, 0]
+    assert w.sleeping_count() == 2
+
+
+def test_falls_asleep_on_the_fifth_quiet_step():
+    w = PhysicsWorld.with_zero_gravity()
+    h = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 0.5)
+    w.set_velocity(h, 0.005, 0.0, 0.0)
+    for _ in range(4):
+        w.step(0.1)
+    assert not w.is_sleeping(h)
+    w.step(0.1)
+    assert w.is_sleeping(h) and w.get_velocity(h) == (0.0, 0.0, 0.0)
+    # set_velocity wakes but keeps the timer: asleep again after one quiet step
+    w.set_velocity(h, 0.001, 0.0, 0.0)
+    w.step(0.1)
+    assert w.is_sleeping(h)
+    # wake_body resets the timer
+    w.wake_body(h)
+    w.step(0.1)
+    assert not w.is_sleeping(h)
+
+
+def test_sleep_rules_follow_the_config():
+    config = qv.SimConfig.zero_gravity()
+    config.sleep_enabled = False
+    w = PhysicsWorld.from_config(config)
+    h = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 0.5)
+    c = RigidBodyConfig.dynamic(1.0)
+    c.set_can_sleep(False)
+    k = w.add_rigid_body(c)
+    for _ in range(10):
+        w.step(0.1)
+    assert not w.is_sleeping(h)
+    w2 = PhysicsWorld.with_zero_gravity()
+    k = w2.add_rigid_body(c)
+    for _ in range(10):
+        w2.step(0.1)
+    assert not w2.is_sleeping(k)
+
+
+def test_substeps():
+    def world():
+        w = PhysicsWorld()
+        w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 1.0)
+        w.add_sphere_body(2.0, 0.5, 1.0, 0.0, 1.0)
+        return w
+
+    one, zero = world(), world()
+    one.step(0.1)
+    zero.step_substeps(0.1, 0)
+    assert zero.all_positions_flat() == one.all_positions_flat()
+    assert zero.time() == 0.1
+
+    four, manual = world(), world()
+    four.step_substeps(0.1, 4)
+    for _ in range(4):
+        manual.step(0.1 / 4)
+    assert four.all_positions_flat() == manual.all_positions_flat()
+    assert four.all_velocities_flat() == manual.all_velocities_flat()
+    assert four.time() == manual.time() == pytest.approx(0.1)
+
+
+def test_orientation_integrates_the_spin():
+    w = PhysicsWorld.with_zero_gravity()
+    h = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 1.0)
+    w.set_angular_velocity(h, 0.0, 0.0, 2.0)
+    w.step(0.1)
+    # q + 0.05 * (q ⊗ (0, 0, 2, 0)) = (0, 0, 0.1, 1), normalised
+    n = math.sqrt(0.1 * 0.1 + 1.0)
+    assert w.get_orientation(h) == (0.0, 0.0, 0.1 / n, 1.0 / n)
+
+
+# ---------------------------------------------------------------------------
+# A plain-Python model of the step for spheres, evaluated in the same order,
+# to pin the world's results to the last bit on a crowded random scene.
+
+
+def reference_step(bodies, gravity, dt, baumgarte=0.2):
+    for b in bodies:
+        if b["static"] or b["sleeping"]:
+            continue
+        inv = 1.0 / b["mass"] if b["mass"] > 0 else 0.0
+        b["v"] = [(b["v"][k] + (b["mass"] * gravity[k] + 0.0) * inv * dt) * 1.0 for k in range(3)]
+        b["p"] = [b["p"][k] + b["v"][k] * dt for k in range(3)]
+    contacts = []
+    for i in range(len(bodies)):
+        for j in range(i + 1, len(bodies)):
+            a, b = bodies[i], bodies[j]
+            d = [b["p"][k] - a["p"][k] for k in range(3)]
+            d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2]
+            rs = a["r"] + b["r"]
+            if d2 >= rs * rs:
+                continue
+            dist = math.sqrt(d2)
+            n = [x / dist for x in d] if dist > 1e-12 else [0.0, 1.0, 0.0]
+            e = (0.3 + 0.3) / 2.0
+            vrel = sum((b["v"][k] - a["v"][k]) * n[k] for k in range(3))
+            ia, ib = a["inv"](), b["inv"]()
+            ksum = ia + ib
+            j_imp = -(1.0 + e) * vrel / ksum if vrel < 0 and ksum > 1e-12 else 0.0
+            depth = a["r"] + b["r"] - dist
+            contacts.append((i, j, depth, j_imp))
+            c = baumgarte * depth / max(dt, 1e-6)
+            for body, sign, inv in ((a, -1.0, ia), (b, 1.0, ib)):
+                if inv > 0:
+                    push = c * dt * inv / ksum
+                    body["v"] = [body["v"][k] + sign * (n[k] * j_imp / body["mass"]) for k in range(3)]
+                    body["p"] = [body["p"][k] + sign * (n[k] * push) for k in range(3)]
+    return contacts
+
+
+def test_crowded_scene_matches_the_reference_model():
+    rng = random.Random(7)
+    w = PhysicsWorld()
+    model = []
+    for i in range(40):
+        p = [rng.uniform(-2, 2), rng.uniform(0, 3), rng.uniform(-2, 2)]
+        r = rng.uniform(0.2, 0.6)
+        static = i % 7 == 0
+        mass = 0.0 if static else rng.choice([0.5, 1.0, 3.0])
+        c = RigidBodyConfig.static_body(*p) if static else RigidBodyConfig.dynamic(mass, *p)
+        c.add_sphere(r)
+        c.set_can_sleep(False)
+        w.add_rigid_body(c)
+        body = {"p": p, "v": [0.0, 0.0, 0.0], "r": r, "mass": mass, "static": static, "sleeping": False}
+        body["inv"] = (lambda b: lambda: 0.0 if b["static"] or b["sleeping"] or b["mass"] <= 0 else 1.0 / b["mass"])(body)
+        model.append(body)
+    w.sleep_body(5)
+    model[5]["sleeping"] = True
+    for _ in range(15):
+        w.step(1 / 60)
+        expected = reference_step(model, (0.0, -9.81, 0.0), 1 / 60)
+        got = [(c.body_a, c.body_b, c.depth, c.impulse) for c in w.get_contacts()]
+        assert got == expected
+    assert w.all_positions_flat() == [x for b in model for x in b["p"]]
+    assert w.all_velocities_flat() == [x for b in model for x in b["v"]]
