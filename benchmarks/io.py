@@ -1,0 +1,84 @@
+"""Writer throughput: CSV text and binary VTK against common Python tools.
+
+CSV: 1M rows x 10 doubles of mixed magnitudes, PyCsvWriter against
+numpy.savetxt (shortest round-trip "%r"-like form is not available there, so
+it uses "%.17g", which also round-trips) and pandas DataFrame.to_csv.
+VTK: 1M points with three point arrays, PyVtkWriter.to_vtk_binary against
+meshio's binary VTK writer.
+Run: pip install pandas meshio; python benchmarks/io.py [rows]
+"""
+import io as pyio
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+import numpy as np
+
+import quorvindel
+
+N = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+
+
+def clock(fn):
+    t0 = time.perf_counter()
+    out = fn()
+    return time.perf_counter() - t0, out
+
+
+def csv_bench():
+    rng = np.random.default_rng(0)
+    data = rng.standard_normal((N, 10)) * 10.0 ** rng.integers(-8, 9, size=(N, 10))
+    values = data.size
+    rows = data.tolist()
+    w = quorvindel.io.PyCsvWriter("bench.csv")
+    t_in, _ = clock(lambda: setattr(w, "buffer", rows))
+    t_out, text = clock(w.to_csv_string)
+    ours = t_in + t_out
+    t_np, _ = clock(lambda: np.savetxt(pyio.StringIO(), data, delimiter=",", fmt="%.17g"))
+    print(f"CSV {N} rows x 10: quorvindel {values / ours / 1e6:6.2f} M values/s "
+          f"(conversion {t_in:.2f} s, formatting {t_out:.2f} s, {len(text) / 1e6:.0f} MB)")
+    print(f"    numpy.savetxt   {values / t_np / 1e6:6.2f} M values/s   ratio {t_np / ours:5.1f}x")
+    try:
+        import pandas as pd
+
+        df = pd.DataFrame(data)
+        t_pd, _ = clock(lambda: df.to_csv(pyio.StringIO(), index=False, header=False, float_format="%.17g"))
+        print(f"    pandas.to_csv   {values / t_pd / 1e6:6.2f} M values/s   ratio {t_pd / ours:5.1f}x")
+    except ImportError:
+        print("    pandas not installed")
+
+
+def vtk_bench():
+    rng = np.random.default_rng(1)
+    pts = rng.standard_normal((N, 3))
+    arrays = {name: rng.standard_normal(N) for name in ("pressure", "speed", "density")}
+    w = quorvindel.io.PyVtkWriter("bench.vtk")
+
+    def fill():
+        add = w.add_position
+        for x, y, z in pts.tolist():
+            add(x, y, z)
+        for name, a in arrays.items():
+            w.add_point_data(name, a.tolist())
+
+    t_fill, _ = clock(fill)
+    t_write, doc = clock(w.to_vtk_binary)
+    values = N * 6
+    print(f"VTK {N} points + 3 arrays: quorvindel {values / (t_fill + t_write) / 1e6:6.2f} M values/s "
+          f"(filling {t_fill:.2f} s, serialising {t_write:.2f} s, {len(doc) / 1e6:.0f} MB)")
+    try:
+        import meshio
+
+        mesh = meshio.Mesh(pts, [("vertex", np.arange(N).reshape(-1, 1))], point_data=arrays)
+        with tempfile.TemporaryDirectory() as d:
+            t_m, _ = clock(lambda: meshio.write(Path(d) / "m.vtk", mesh, file_format="vtk", binary=True))
+        print(f"    meshio (vtk binary, to file) {values / t_m / 1e6:6.2f} M values/s   "
+              f"ratio {t_m / (t_fill + t_write):5.1f}x (serialising alone {t_m / t_write:5.1f}x)")
+    except ImportError:
+        print("    meshio not installed")
+
+
+if __name__ == "__main__":
+    csv_bench()
+    vtk_bench()

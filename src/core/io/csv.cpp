@@ -1,0 +1,36 @@
+#include "core/io/csv.hpp"
+
+#include "common/number_format.hpp"
+
+namespace quorvindel::io {
+
+std::string csv_text(const Rows& rows) {
+    std::string s;
+    std::size_t values = 0;
+    for (const auto& r : rows) values += r.size();
+    s.reserve(values * 20 + rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i) s += '\n';
+        const auto& r = rows[i];
+        for (std::size_t j = 0; j < r.size(); ++j) {
+            if (j) s += ',';
+            fmt::append_plain(s, r[j]);
+        }
+    }
+    return s;
+}
+
+std::vector<double> CsvReader::read_column(std::uint64_t col) const {
+    std::vector<double> out;
+    for (const auto& r : rows)
+        if (col < r.size()) out.push_back(r[col]);
+    return out;
+}
+
+std::vector<double> CsvReader::read_all() const {
+    std::vector<double> out;
+    for (const auto& r : rows) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+}  // namespace quorvindel::io
