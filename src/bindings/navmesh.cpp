@@ -10,10 +10,7 @@ namespace {
 
 // A list of [i, j, k] vertex-index triples, each index an unsigned 32-bit int.
 std::vector<std::array<std::uint32_t, 3>> index_triples(nb::handle tris) {
-    if (PyUnicode_Check(tris.ptr()) || !PySequence_Check(tris.ptr()))
-        throw nb::type_error(("'" + py_type_name(tris) + "' object cannot be converted to 'Sequence'").c_str());
-    nb::object seq = nb::steal(PySequence_Fast(tris.ptr(), "expected a sequence"));
-    if (!seq.is_valid()) throw nb::python_error();
+    nb::object seq = sequence_items(tris);
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
     PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
     std::vector<std::array<std::uint32_t, 3>> out(static_cast<std::size_t>(n));
