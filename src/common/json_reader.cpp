@@ -17,7 +17,6 @@ constexpr const char* kEofList = "EOF while parsing a list";
 constexpr const char* kEofObject = "EOF while parsing an object";
 constexpr const char* kEofString = "EOF while parsing a string";
 
-inline bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Shortest digits with a decimal point, exponent without '+': "4.0", "1e16".
@@ -26,6 +25,34 @@ std::string float_text(double v) {
     std::size_t e = s.find("e+");
     if (e != std::string::npos) s.erase(e + 1, 1);
     return s;
+}
+
+// Clinger's fast path: a decimal whose digits fit in 2^53 and whose power of
+// ten is exact as a double is one correctly rounded multiplication or
+// division away, so the result equals from_chars'. Returns false otherwise.
+bool exact_decimal(const char* int_begin, const char* int_end, const char* frac_end, long long exponent,
+                   bool has_exponent, double& out) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t m = 0;
+    int digits = 0;
+    for (const char* p = int_begin; p < int_end; ++p) {
+        m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (m != 0 && ++digits > 15) return false;
+    }
+    long long scale = 0;
+    if (frac_end > int_end) {
+        for (const char* p = int_end + 1; p < frac_end; ++p) {
+            m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (m != 0 && ++digits > 15) return false;
+            --scale;
+        }
+    }
+    if (has_exponent) scale += exponent;
+    if (scale < -22 || scale > 22) return false;
+    double v = static_cast<double>(m);
+    out = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    return true;
 }
 
 std::string elements_in_sequence(std::size_t n) {
@@ -216,15 +243,6 @@ void Reader::describe_found(std::string& out) {
 
 // ---------------------------------------------------------------------------
 // Lexical pieces.
-
-void Reader::skip_ws() {
-    while (pos_ < text_.size() && is_ws(text_[pos_])) ++pos_;
-}
-
-char Reader::peek() {
-    skip_ws();
-    return pos_ < text_.size() ? text_[pos_] : '\0';
-}
 
 void Reader::finish() {
     skip_ws();
@@ -489,6 +507,11 @@ Number Reader::parse_number() {
         return n;
     }
     n.kind = Number::Kind::Float;
+    if (exact_decimal(d + start + (negative ? 1 : 0), d + int_end, d + frac_end, exponent,
+                      pos_ > frac_end, n.f)) {
+        if (negative) n.f = -n.f;
+        return n;
+    }
     auto r = std::from_chars(d + start, d + pos_, n.f);
     if (r.ec == std::errc::result_out_of_range) {
         // Too large fails; too small reads as zero. The leading significant

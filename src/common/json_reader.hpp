@@ -150,7 +150,10 @@ public:
 
     // ---- low level ---------------------------------------------------------
     // Skips white space; returns the next byte, or 0 at the end of the text.
-    char peek();
+    char peek() {
+        skip_ws();
+        return pos_ < text_.size() ? text_[pos_] : '\0';
+    }
     bool at_end() { return peek() == 0 && pos_ >= text_.size(); }
     // Anything but white space left after the value fails with "trailing
     // characters".
@@ -278,7 +281,13 @@ public:
 private:
     Reader(std::string_view text, bool buffered) : text_(text), buffered_(buffered) {}
 
-    void skip_ws();
+    void skip_ws() {
+        while (pos_ < text_.size()) {
+            char c = text_[pos_];
+            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') break;
+            ++pos_;
+        }
+    }
     void expect_ident(std::string_view rest);
     std::string_view parse_string(std::string& scratch);  // after the opening quote
     void parse_escape(std::string& scratch);

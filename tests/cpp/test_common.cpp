@@ -1,7 +1,9 @@
 // Table-driven checks of the shared number formats, the JSON writer and the
 // JSON reader.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -449,6 +451,40 @@ void test_json_reader() {
               [](Reader& r) { return std::to_string(r.read_unit_variant(kEaseNames)); });
     check(json::unknown_variant_message("x", std::span<const std::string_view>(kEaseNames, 1)),
           "unknown variant `x`, expected `linear`", "unknown variant, one name");
+
+    // Numbers agree bit for bit with std::from_chars (the reader takes a
+    // shortcut for short decimals).
+    {
+        std::uint64_t state = 12345;
+        auto next = [&]() {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            return state >> 33;
+        };
+        int mismatches = 0;
+        for (int i = 0; i < 200000; ++i) {
+            std::string t = (next() % 2) ? "-" : "";
+            int int_digits = static_cast<int>(next() % 18);
+            t += static_cast<char>('1' + next() % 9);
+            for (int k = 0; k < int_digits; ++k) t += static_cast<char>('0' + next() % 10);
+            if (next() % 2) {
+                t += '.';
+                int frac_digits = 1 + static_cast<int>(next() % 18);
+                for (int k = 0; k < frac_digits; ++k) t += static_cast<char>('0' + next() % 10);
+            }
+            if (next() % 3 == 0) t += "e" + std::to_string(static_cast<int>(next() % 60) - 30);
+            double want = 0.0;
+            std::from_chars(t.data(), t.data() + t.size(), want);
+            double got = 0.0;
+            try {
+                Reader::read_document(t, [&](Reader& r) { got = r.read_f64(); });
+            } catch (const json::ReadError&) {
+                got = -1.0;
+            }
+            if (std::memcmp(&got, &want, sizeof got) != 0 && ++mismatches < 5)
+                std::printf("number %s: %s vs %s\n", t.c_str(), fmt::repr(got).c_str(), fmt::repr(want).c_str());
+        }
+        check(std::to_string(mismatches), "0", "numbers match from_chars");
+    }
 
     // Nesting: 127 levels are read (also when skipped), the 128th is refused.
     auto nested = [](int depth, const std::string& inner) {
