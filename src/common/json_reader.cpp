@@ -229,7 +229,7 @@ void Reader::describe_found(std::string& out) {
         default: break;
     }
     if (c == '-' || is_digit(c)) {
-        Number n = parse_number();
+        Number n = parse_number(true);
         switch (n.kind) {
             case Number::Kind::Unsigned: out += "integer `" + std::to_string(n.u) + "`"; break;
             case Number::Kind::Signed: out += "integer `" + std::to_string(n.i) + "`"; break;
@@ -434,7 +434,7 @@ std::string_view Reader::parse_string(std::string& scratch) {
     }
 }
 
-Number Reader::parse_number() {
+Number Reader::parse_number(bool check_range) {
     const std::size_t size = text_.size();
     const char* d = text_.data();
     const std::size_t start = pos_;
@@ -528,8 +528,12 @@ Number Reader::parse_number() {
             while (q < frac_last && *q == '0') ++q;
             lead = -((q - (d + int_end + 1)) + 1);
         }
-        if (lead + exponent > 0) fail("number out of range");
-        n.f = negative ? -0.0 : 0.0;
+        if (lead + exponent > 0) {
+            if (check_range) fail("number out of range");
+            n.f = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        } else {
+            n.f = negative ? -0.0 : 0.0;
+        }
     } else if (r.ec != std::errc() || r.ptr != d + pos_) {
         fail("invalid number");
     }
@@ -541,8 +545,7 @@ Number Reader::parse_number() {
 
 Number Reader::read_number(std::string_view expected) {
     char c = peek();
-    if (c == '-' || is_digit(c)) return parse_number();
-    if (c == 0 && pos_ >= text_.size()) fail_at_peek(kEofValue);
+    if (c == '-' || is_digit(c)) return parse_number(true);
     fail_invalid_type(expected);
 }
 
@@ -581,14 +584,12 @@ bool Reader::read_bool() {
         expect_ident("alse");
         return false;
     }
-    if (c == 0 && pos_ >= text_.size()) fail_at_peek(kEofValue);
     fail_invalid_type("a boolean");
 }
 
 void Reader::read_string(std::string& out) {
     char c = peek();
     if (c != '"') {
-        if (c == 0 && pos_ >= text_.size()) fail_at_peek(kEofValue);
         fail_invalid_type("a string");
     }
     ++pos_;
@@ -611,25 +612,20 @@ bool Reader::read_null() {
 
 void Reader::read_unit() {
     if (read_null()) return;
-    if (pos_ >= text_.size()) fail_at_peek(kEofValue);
     fail_invalid_type("unit");
 }
 
 // ---------------------------------------------------------------------------
 // Fixed-length arrays.
 
-void Reader::read_f64_array(double* out, std::size_t n) {
-    if (peek() != '[') {
-        if (pos_ >= text_.size()) fail_at_peek(kEofValue);
-        fail_invalid_type("an array of length " + std::to_string(n));
-    }
+// Exactly n numbers; `expecting` names the shape ("an array of length 3").
+void Reader::read_f64s(double* out, std::size_t n, const std::string& expecting) {
+    if (peek() != '[') fail_invalid_type(expecting);
     enter();
     try {
         bool first = true;
         for (std::size_t i = 0; i < n; ++i) {
-            if (!next_element(first))
-                fail_unplaced("invalid length " + std::to_string(i) + ", expected an array of length " +
-                              std::to_string(n));
+            if (!next_element(first)) fail_unplaced("invalid length " + std::to_string(i) + ", expected " + expecting);
             out[i] = read_f64();
         }
         if (next_element(first)) fail_extra_elements(n);
@@ -641,29 +637,14 @@ void Reader::read_f64_array(double* out, std::size_t n) {
     close();
 }
 
+void Reader::read_f64_array(double* out, std::size_t n) {
+    read_f64s(out, n, "an array of length " + std::to_string(n));
+}
+
 std::pair<double, double> Reader::read_f64_pair() {
-    if (peek() != '[') {
-        if (pos_ >= text_.size()) fail_at_peek(kEofValue);
-        fail_invalid_type("a tuple of size 2");
-    }
-    enter();
-    std::pair<double, double> p{};
-    try {
-        bool first = true;
-        double* out[2] = {&p.first, &p.second};
-        for (std::size_t i = 0; i < 2; ++i) {
-            if (!next_element(first))
-                fail_unplaced("invalid length " + std::to_string(i) + ", expected a tuple of size 2");
-            *out[i] = read_f64();
-        }
-        if (next_element(first)) fail_extra_elements(2);
-    } catch (ReadError& e) {
-        place_after_array(e);
-        throw;
-    }
-    leave();
-    close();
-    return p;
+    double v[2] = {0.0, 0.0};
+    read_f64s(v, 2, "a tuple of size 2");
+    return {v[0], v[1]};
 }
 
 // ---------------------------------------------------------------------------
@@ -704,15 +685,10 @@ void Reader::skip_value_impl(bool check_numbers) {
     }
     if (c == '-' || is_digit(c)) {
         if (check_numbers) {
-            parse_number();
+            parse_number(true);
             return;
         }
-        // Syntax only: a huge exponent is not an error in a skipped value.
-        try {
-            parse_number();
-        } catch (ReadError& e) {
-            if (e.message() != "number out of range") throw;
-        }
+        parse_number(false);  // a skipped value may be out of range
         return;
     }
     if (pos_ >= text_.size()) fail_at_peek(kEofValue);
@@ -722,7 +698,11 @@ void Reader::skip_value_impl(bool check_numbers) {
 // ---------------------------------------------------------------------------
 // Tagged variants.
 
-std::size_t Reader::variant_index(std::string_view name, std::span<const std::string_view> names) {
+// A variant name: a string naming one of `names`.
+std::size_t Reader::read_variant_name(std::span<const std::string_view> names) {
+    if (peek() != '"') fail_invalid_type("variant identifier");
+    ++pos_;
+    std::string_view name = parse_string(scratch_);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return i;
     fail(unknown_variant_message(name, names));
@@ -730,15 +710,6 @@ std::size_t Reader::variant_index(std::string_view name, std::span<const std::st
 
 std::size_t Reader::scan_tagged(std::string_view expecting, std::string_view tag_key,
                                 std::span<const std::string_view> tags, std::string& kept) {
-    auto read_tag = [&]() -> std::size_t {
-        if (peek() != '"') {
-            if (pos_ >= text_.size()) fail_at_peek(kEofValue);
-            fail_invalid_type("variant identifier");
-        }
-        ++pos_;
-        std::string_view name = parse_string(scratch_);
-        return variant_index(name, tags);
-    };
     char c = peek();
     if (c == '{') {
         enter();
@@ -752,7 +723,7 @@ std::size_t Reader::scan_tagged(std::string_view expecting, std::string_view tag
                 if (key == tag_key) {
                     if (have_tag) fail_unplaced("duplicate field `" + std::string(tag_key) + "`");
                     colon();
-                    index = read_tag();
+                    index = read_variant_name(tags);
                     have_tag = true;
                     continue;
                 }
@@ -781,7 +752,7 @@ std::size_t Reader::scan_tagged(std::string_view expecting, std::string_view tag
         try {
             bool first = true;
             if (!next_element(first)) fail_unplaced("missing field `" + std::string(tag_key) + "`");
-            index = read_tag();
+            index = read_variant_name(tags);
             kept = "[";
             while (next_element(first)) {
                 if (kept.size() > 1) kept += ',';
@@ -798,7 +769,6 @@ std::size_t Reader::scan_tagged(std::string_view expecting, std::string_view tag
         close();
         return index;
     }
-    if (c == 0 && pos_ >= text_.size()) fail_at_peek(kEofValue);
     fail_invalid_type(expecting);
 }
 
@@ -817,21 +787,13 @@ void Reader::read_empty_variant() {
 
 Reader::ExternalVariant Reader::begin_external_variant(std::span<const std::string_view> names) {
     char c = peek();
-    auto read_name = [&]() -> std::size_t {
-        if (peek() != '"') {
-            if (pos_ >= text_.size()) fail_at_peek(kEofValue);
-            fail_invalid_type("variant identifier");
-        }
-        ++pos_;
-        return variant_index(parse_string(scratch_), names);
-    };
     if (c == '{') {
         enter();
-        std::size_t index = read_name();
+        std::size_t index = read_variant_name(names);
         colon();
         return {index, false};
     }
-    if (c == '"') return {read_name(), true};
+    if (c == '"') return {read_variant_name(names), true};
     if (pos_ >= text_.size()) fail_at_peek(kEofValue);
     fail_at_peek("expected value");
 }

@@ -292,11 +292,12 @@ private:
     std::string_view parse_string(std::string& scratch);  // after the opening quote
     void parse_escape(std::string& scratch);
     std::uint16_t hex4();
-    Number parse_number();
+    Number parse_number(bool check_range);
     void skip_value_impl(bool check_numbers);
     void describe_found(std::string& out);
     [[noreturn]] void fail_invalid_value(const Number& n, std::string_view expected);
-    std::size_t variant_index(std::string_view name, std::span<const std::string_view> names);
+    std::size_t read_variant_name(std::span<const std::string_view> names);
+    void read_f64s(double* out, std::size_t n, const std::string& expecting);
     // First pass of an internally tagged variant: finds the tag and collects
     // the other entries as JSON text for the second pass.
     std::size_t scan_tagged(std::string_view expecting, std::string_view tag_key,
