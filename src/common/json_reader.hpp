@@ -53,7 +53,7 @@
 //   Default   may be left out in both forms (a left-out array value must be
 //             followed only by left-out values), the record keeps its value;
 //   Optional  may be left out of the object form only (an Option-like field
-//             that the array form must still carry).
+//             that the array form must still carry); initialise it absent.
 // Null is only what a field's reader accepts (see read_null / read_optional).
 //
 // Tagged variants:
@@ -61,7 +61,15 @@
 //     stand anywhere) or ["sphere", 1]; the variant's fields are then read
 //     from a second reader that holds the remaining entries.
 //   begin_external_variant / end_external_variant: {"Name": {...fields...}}
-//     or, for a variant without fields, the bare string "Name".
+//     or, for a variant without fields, the bare string "Name":
+//
+//       constexpr std::string_view kNames[] = {"Push", "Wake"};
+//       auto v = r.begin_external_variant(kNames);   // "unknown variant ..."
+//       if (v.bare) json::Reader::fail_unit_variant_given();
+//       if (v.index == 0) r.read_record(cmd, kPushFields, "struct variant Cmd::Push");
+//       else r.read_record(cmd, kWakeFields, "struct variant Cmd::Wake");
+//       r.end_external_variant(v);                   // a second key fails
+//
 //   read_unit_variant: "name" or {"name": null}, for enumerations without
 //     fields.
 //
@@ -154,7 +162,6 @@ public:
         skip_ws();
         return pos_ < text_.size() ? text_[pos_] : '\0';
     }
-    bool at_end() { return peek() == 0 && pos_ >= text_.size(); }
     // Anything but white space left after the value fails with "trailing
     // characters".
     void finish();
@@ -276,7 +283,6 @@ public:
     void place_after_object(ReadError& e);
     // Array form of a record: more values than fields.
     [[noreturn]] void fail_extra_elements(std::size_t taken);
-    bool buffered() const { return buffered_; }
 
 private:
     Reader(std::string_view text, bool buffered) : text_(text), buffered_(buffered) {}
