@@ -437,6 +437,9 @@ ERRORS = [
     (body_with("[]"), "missing field `type`", '"shape": []'),
     (body_with('{"type": "sphere", "type": "box"}'), "duplicate field `type`", '"type": "sphere", "type"'),
     (body_with('{"type": "sphere"}'), "missing field `radius`", '{"type": "sphere"}'),
+    # In the array form of a body the reader has also passed the comma after the shape.
+    (scene_with(bodies='[["b", ["sphere", "x"], [0, 0, 0]]]'), 'invalid type: string "x", expected f64',
+     '["sphere", "x"], '),
     (body_with('["sphere"]'), "invalid length 0, expected struct variant SceneShape::Sphere with 1 element",
      '["sphere"]'),
     (body_with('["capsule", 1]'),
