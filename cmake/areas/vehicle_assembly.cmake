@@ -13,3 +13,7 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/vehicle_racing_line.cpp
   src/bindings/vehicle_telemetry.cpp
 )
+
+# Lift and drag tables, stall curves and box bodies, which Python cannot
+# build, are checked by a C++ program.
+list(APPEND QV_CPP_TESTS test_vehicle_assembly)
