@@ -293,3 +293,22 @@ def test_disabled_stability_control_is_left_alone(sedan):
     sedan.stability = st
     run(sedan, 5, throttle=1.0)
     assert not sedan.stability.tcs.active and sedan.stability.tcs.throttle_reduction == 0.0
+
+
+@pytest.mark.parametrize("speed", [10.0, -10.0])
+def test_tires_resist_sideways_sliding_in_both_directions(sedan, speed):
+    rolling(sedan, speed)
+    sedan.velocity = [speed, 0.0, 1.0]
+    sedan.step(0.01, 0.0, 0.0, 0.0)
+    assert all(sedan.wheel(i).fy < 0.0 for i in range(4))
+    run(sedan, 100)
+    assert abs(sedan.velocity[2]) < 1e-3
+
+
+@pytest.mark.parametrize("speed, sign", [(10.0, -1.0), (-10.0, 1.0)])
+def test_steered_front_tires_push_against_their_sliding(sedan, speed, sign):
+    # Steering left turns the front wheels; forward they slide right, in
+    # reverse left, and the tire force opposes the sliding either way.
+    rolling(sedan, speed)
+    sedan.step(0.01, 0.0, 0.0, 1.0)
+    assert math.copysign(1.0, sedan.wheel(0).fy) == sign and sedan.wheel(0).fy != 0.0

@@ -65,8 +65,9 @@ double friction_limited(double f, double bound) {
 // the world components (Fx cos psi - Fy sin psi, Fx sin psi + Fy cos psi).
 //
 // Each wheel's slip ratio comes from its spin against the signed forward
-// speed and its slip angle from the chassis velocity, minus the steering
-// angle at the front. The tire force they give is a friction force, and the
+// speed, and its slip angle from the chassis velocity, less the steering
+// angle at the front (planar point mass: the yaw rate and the wheel
+// positions play no part). The tire force they give is a friction force, and the
 // wheel-and-chassis pair it acts on is stiff: applied explicitly it would
 // overshoot the rolling speed every step and chatter. So each force is
 // limited to what brings its contact-patch sliding to zero within the step
@@ -105,7 +106,11 @@ void Vehicle::step(double dt, double throttle, double brake, double steer) {
     const double brake_torque = brake * brake_scale * 2000.0;                              // per wheel
     const double fz = mass * kGravity * 0.25;
     const double mass_share = mass * 0.25;
-    const double body_slip_angle = compute_slip_angle(lateral, u);
+    // Slip angles are taken against the direction of travel, so that a tire
+    // of a reversing vehicle still opposes its sliding; the steering angle
+    // then enters with the opposite sign.
+    const double body_slip_angle = compute_slip_angle(lateral, std::fabs(u));
+    const double front_steer = u < 0.0 ? -delta : delta;
 
     auto drive_wheel = [&](std::size_t k, double torque, double steer_angle, double lateral_sliding) {
         WheelDynamics& w = wheels[k];
@@ -128,8 +133,8 @@ void Vehicle::step(double dt, double throttle, double brake, double steer) {
     drive_wheel(2, drive_torque, 0.0, lateral);
     drive_wheel(3, drive_torque, 0.0, lateral);
     const double front_sliding = u * std::sin(delta) + lateral * std::cos(delta);
-    drive_wheel(0, -0.0, delta, front_sliding);
-    drive_wheel(1, -0.0, delta, front_sliding);
+    drive_wheel(0, -0.0, front_steer, front_sliding);
+    drive_wheel(1, -0.0, front_steer, front_sliding);
 
     // Tire forces in world axes, summed FL + FR + RL + RR.
     std::array<double, kWheelCount> world_x, world_z;
