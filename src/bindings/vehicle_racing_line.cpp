@@ -21,7 +21,8 @@ void bind_racing_line(nb::module_& sub) {
 
     auto cls = add_class<R>(sub, "PyRacingLine", "Racing line optimizer and analyzer.");
     cls.def(nb::init<std::vector<P>>(), nb::arg("centerline"))
-        .def("optimize_step", &R::optimize_step, nb::arg("alpha"),
+        .def(
+            "optimize_step", [](R& r, double alpha) { r.optimize_step(alpha); }, nb::arg("alpha"),
              "Run one step of minimum-curvature optimization (gradient descent on curvature).")
         .def(
             "optimize", [](R& r, U32 n_iter, double alpha) { r.optimize(n_iter.get(), alpha); },

@@ -136,3 +136,12 @@ def test_conversion_errors():
         r.sector_boundaries = [1, -2]
     with pytest.raises(TypeError):
         r.optimize_step("x")
+
+
+def test_many_iterations_end_at_the_fixed_point():
+    pts = [(0, 0), (1, 3), (2, -1), (3, 4), (4, 0)]
+    a, b = line(pts, 0.5), line(pts, 0.5)
+    a.optimize(200, 0.7)
+    b.optimize(2**32 - 1, 0.7)  # returns once a step moves nothing
+    assert a.racing_line == b.racing_line
+    assert b.optimize_step(0.7) is None

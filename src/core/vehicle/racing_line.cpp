@@ -1,6 +1,7 @@
 #include "core/vehicle/racing_line.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace quorvindel::vehicle {
@@ -27,9 +28,9 @@ RacingLine::RacingLine(std::vector<TrackPoint> centerline) : centerline_(std::mo
         sector_boundaries = {0, 0};
 }
 
-void RacingLine::optimize_step(double alpha) {
+bool RacingLine::optimize_step(double alpha) {
     const std::size_t n = line_.size();
-    if (n < 3) return;
+    if (n < 3) return false;
     scratch_ = line_;
     for (std::size_t i = 1; i + 1 < n; ++i) {
         const Point& prev = line_[i - 1];
@@ -48,11 +49,17 @@ void RacingLine::optimize_step(double alpha) {
         }
         // Otherwise (d within 1e-12, or NaN) the point stays.
     }
+    // Bitwise, so that a fixed point is exact (signed zeros, NaN payloads).
+    const bool changed = std::memcmp(scratch_.data(), line_.data(), n * sizeof(Point)) != 0;
     std::swap(line_, scratch_);
+    return changed;
 }
 
 void RacingLine::optimize(std::uint32_t n_iter, double alpha) {
-    for (std::uint32_t k = 0; k < n_iter; ++k) optimize_step(alpha);
+    // A step that moves nothing has reached a fixed point: every further
+    // step would leave the line as it is.
+    for (std::uint32_t k = 0; k < n_iter; ++k)
+        if (!optimize_step(alpha)) return;
 }
 
 double RacingLine::curvature_at(std::uint64_t i) const {

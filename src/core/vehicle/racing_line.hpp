@@ -23,8 +23,9 @@ public:
 
     // One simultaneous relaxation step: each interior point moves the
     // fraction alpha towards the midpoint of its neighbours, pulled back onto
-    // the disc of radius half_width around its centreline point.
-    void optimize_step(double alpha);
+    // the disc of radius half_width around its centreline point. Returns
+    // whether any point moved.
+    bool optimize_step(double alpha);
     void optimize(std::uint32_t n_iter, double alpha);
     // Menger curvature 1/R of the circle through points i-1, i, i+1; 0 at the
     // ends, outside the line and for (nearly) coinciding points.
