@@ -28,6 +28,16 @@ struct PySimRecorder {
     }
 };
 
+// The binding of one record_* method: arguments are checked before the
+// recorder's state.
+auto recording(void (SimRecorder::*record)(std::uint64_t, const std::array<double, 3>&)) {
+    return [record](PySimRecorder& r, U64 body, Vec3 vector) {
+        const std::uint64_t b = body.get();
+        const std::array<double, 3>& v = vector.get();
+        (r.open().*record)(b, v);
+    };
+}
+
 }  // namespace
 
 void register_replay(nb::module_& m) {
@@ -39,30 +49,12 @@ void register_replay(nb::module_& m) {
             "begin_step", [](PySimRecorder& r, double dt) { r.open().begin_step(dt); }, nb::arg("dt"),
             "Begin recording a new time step with the given dt.\n\n"
             "A step still open is closed first, with its commands.")
-        .def(
-            "record_force",
-            [](PySimRecorder& r, U64 body, Vec3 force) {
-                const auto& v = force.get();
-                r.open().record_force(body.get(), v);
-            },
-            nb::arg("body"), nb::arg("force"),
-            "Record a force applied to a body.\n\nRaises ValueError when no step is open.")
-        .def(
-            "record_impulse",
-            [](PySimRecorder& r, U64 body, Vec3 impulse) {
-                const auto& v = impulse.get();
-                r.open().record_impulse(body.get(), v);
-            },
-            nb::arg("body"), nb::arg("impulse"),
-            "Record an impulse applied to a body.\n\nRaises ValueError when no step is open.")
-        .def(
-            "record_torque",
-            [](PySimRecorder& r, U64 body, Vec3 torque) {
-                const auto& v = torque.get();
-                r.open().record_torque(body.get(), v);
-            },
-            nb::arg("body"), nb::arg("torque"),
-            "Record a torque applied to a body.\n\nRaises ValueError when no step is open.")
+        .def("record_force", recording(&SimRecorder::record_force), nb::arg("body"), nb::arg("force"),
+             "Record a force applied to a body.\n\nRaises ValueError when no step is open.")
+        .def("record_impulse", recording(&SimRecorder::record_impulse), nb::arg("body"), nb::arg("impulse"),
+             "Record an impulse applied to a body.\n\nRaises ValueError when no step is open.")
+        .def("record_torque", recording(&SimRecorder::record_torque), nb::arg("body"), nb::arg("torque"),
+             "Record a torque applied to a body.\n\nRaises ValueError when no step is open.")
         .def(
             "end_step", [](PySimRecorder& r) { r.open().end_step(); }, "Finish the current step.")
         .def(
