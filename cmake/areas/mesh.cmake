@@ -4,6 +4,7 @@ list(APPEND QV_CORE_SOURCES
   src/core/geometry/mesh_boolean.cpp
   src/core/geometry/mesh_transform.cpp
   src/core/geometry/point_cloud.cpp
+  src/core/geometry/winding_number.cpp
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/mesh_ops.cpp

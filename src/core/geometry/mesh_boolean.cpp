@@ -9,6 +9,7 @@
 
 #include "common/numeric.hpp"
 #include "core/geometry/spatial_hash.hpp"
+#include "core/geometry/winding_number.hpp"
 
 namespace quorvindel::geometry {
 
@@ -32,61 +33,17 @@ void check_triangles(const SimpleMesh& mesh, const char* which) {
                                             " vertices");
 }
 
-namespace {
+double winding_number(const SimpleMesh& mesh, const Vec3d& p) { return WindingField(mesh).winding_number(p); }
 
-constexpr double kTwoPi = 6.283185307179586;
-
-// Corner positions of every triangle, nine contiguous doubles each, so the
-// winding-number loop streams through memory without index lookups.
-std::vector<double> triangle_corners(const SimpleMesh& mesh) {
-    std::vector<double> c;
-    c.reserve(mesh.triangles.size() * 9);
-    for (const auto& t : mesh.triangles)
-        for (std::uint64_t v : t) c.insert(c.end(), mesh.vertices[v].begin(), mesh.vertices[v].end());
-    return c;
-}
-
-// Sum of atan2(N, D) over the triangles: twice the solid angle seen from p.
-double half_solid_angle_sum(const double* corners, std::size_t tris, const Vec3d& p) {
-    double w = 0.0;
-    for (std::size_t t = 0; t < tris; ++t) {
-        const double* c = corners + 9 * t;
-        const Vec3d a{c[0] - p[0], c[1] - p[1], c[2] - p[2]};
-        const Vec3d b{c[3] - p[0], c[4] - p[1], c[5] - p[2]};
-        const Vec3d d{c[6] - p[0], c[7] - p[1], c[8] - p[2]};
-        const double la = length(a);
-        const double lb = length(b);
-        const double lc = length(d);
-        if (la < 1e-10 || lb < 1e-10 || lc < 1e-10) continue;
-        const double num = dot(a, cross(b, d));
-        const double den = la * lb * lc + dot(a, b) * lc + dot(b, d) * la + dot(a, d) * lb;
-        w += std::atan2(num, den);
-    }
-    return w;
-}
-
-std::vector<bool> classify(const SimpleMesh& mesh, const SimpleMesh& other) {
-    const std::vector<double> corners = triangle_corners(other);
-    const std::size_t tris = other.triangles.size();
+std::vector<bool> classify_triangles(const SimpleMesh& mesh, const SimpleMesh& other) {
+    const WindingField field(other);
     std::vector<bool> flags;
     flags.reserve(mesh.triangles.size());
-    for (const auto& t : mesh.triangles) {
-        const Vec3d centroid =
-            scale(add(add(mesh.vertices[t[0]], mesh.vertices[t[1]]), mesh.vertices[t[2]]), 0.3333333333333333);
-        const double w = half_solid_angle_sum(corners.data(), tris, centroid) / kTwoPi;
-        flags.push_back(std::fabs(w) > 0.5);  // NaN compares false
-    }
+    for (const auto& t : mesh.triangles)
+        flags.push_back(field.encloses(
+            scale(add(add(mesh.vertices[t[0]], mesh.vertices[t[1]]), mesh.vertices[t[2]]), 0.3333333333333333)));
     return flags;
 }
-
-}  // namespace
-
-double winding_number(const SimpleMesh& mesh, const Vec3d& p) {
-    const std::vector<double> corners = triangle_corners(mesh);
-    return half_solid_angle_sum(corners.data(), mesh.triangles.size(), p) / kTwoPi;
-}
-
-std::vector<bool> classify_triangles(const SimpleMesh& mesh, const SimpleMesh& other) { return classify(mesh, other); }
 
 void collect_triangles(const SimpleMesh& mesh, const std::vector<bool>& flags, bool wanted, SimpleMesh& out) {
     const std::uint64_t offset = out.vertices.size();
@@ -178,8 +135,8 @@ void remove_unused_vertices(SimpleMesh& mesh) {
 SimpleMesh mesh_boolean(const SimpleMesh& a, const SimpleMesh& b, BooleanOp op) {
     check_triangles(a, "a");
     check_triangles(b, "b");
-    const std::vector<bool> flags_a = classify(a, b);
-    const std::vector<bool> flags_b = classify(b, a);
+    const std::vector<bool> flags_a = classify_triangles(a, b);
+    const std::vector<bool> flags_b = classify_triangles(b, a);
 
     SimpleMesh out;
     switch (op) {
