@@ -10,3 +10,4 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/mesh_ops.cpp
   src/bindings/point_cloud.cpp
 )
+list(APPEND QV_CPP_TESTS test_mesh)
