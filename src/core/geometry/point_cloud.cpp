@@ -201,13 +201,7 @@ TriangleMesh PointCloud::reconstruct(std::uint64_t resolution) const {
     mc.bounds = bounds;
     mc.samples = implicit_samples(points, nrm, h, bounds, r);
     MarchingCubesResult res = mc.extract(0.0);
-
-    TriangleMesh mesh;
-    mesh.vertices = std::move(res.positions);
-    mesh.indices.reserve(res.triangles.size() * 3);
-    for (const auto& t : res.triangles) mesh.indices.insert(mesh.indices.end(), {t[0], t[1], t[2]});
-    mesh.compute_normals();
-    return mesh;
+    return simple_to_py(SimpleMesh{std::move(res.positions), std::move(res.triangles)});
 }
 
 }  // namespace quorvindel::geometry
