@@ -80,9 +80,8 @@ struct Candidates {
     }
 };
 
-// f(q) over the candidates in their (ascending) order. With `skip_underflow`
-// the points whose weight is exactly 0 are passed over.
-double implicit_value(const Candidates& c, const Vec3d& q, double h2, bool skip_underflow) {
+// f(q) over the candidates in their (ascending) order.
+double implicit_value(const Candidates& c, const Vec3d& q, double h2) {
     double sw = 0.0;
     double num = 0.0;
     const std::size_t m = c.px.size();
@@ -90,9 +89,38 @@ double implicit_value(const Candidates& c, const Vec3d& q, double h2, bool skip_
         const double dx = q[0] - c.px[j];
         const double dy = q[1] - c.py[j];
         const double dz = q[2] - c.pz[j];
-        const double d2 = (dx * dx + dy * dy) + dz * dz;
-        const double x = -d2 / h2;
-        if (skip_underflow && x < kExpUnderflow) continue;
+        const double w = std::exp(-((dx * dx + dy * dy) + dz * dz) / h2);
+        sw += w;
+        num += w * ((c.nx[j] * dx + c.ny[j] * dy) + c.nz[j] * dz);
+    }
+    return sw < 1e-12 ? 1.0 : num / sw;
+}
+
+// The same value, passing over the points whose weight is exactly 0: first
+// those with d^2 > 746.5 h^2 (then d^2 / h^2 > 746 despite rounding), found
+// without branches since the candidates lie in no spatial order, then any
+// other whose exponent is below -746. `near` is scratch space.
+double implicit_value_skipping(const Candidates& c, const Vec3d& q, double h2, std::vector<std::size_t>& near) {
+    const double far2 = 746.5 * h2;
+    const std::size_t m = c.px.size();
+    near.resize(m);
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+        const double dx = q[0] - c.px[j];
+        const double dy = q[1] - c.py[j];
+        const double dz = q[2] - c.pz[j];
+        near[kept] = j;
+        kept += ((dx * dx + dy * dy) + dz * dz) <= far2 ? 1 : 0;
+    }
+    double sw = 0.0;
+    double num = 0.0;
+    for (std::size_t t = 0; t < kept; ++t) {
+        const std::size_t j = near[t];
+        const double dx = q[0] - c.px[j];
+        const double dy = q[1] - c.py[j];
+        const double dz = q[2] - c.pz[j];
+        const double x = -((dx * dx + dy * dy) + dz * dz) / h2;
+        if (x < kExpUnderflow) continue;
         const double w = std::exp(x);
         sw += w;
         num += w * ((c.nx[j] * dx + c.ny[j] * dy) + c.nz[j] * dz);
@@ -138,7 +166,7 @@ std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std
         for (std::size_t k = 0; k < side; ++k)
             for (std::size_t jj = 0; jj < side; ++jj)
                 for (std::size_t i = 0; i < side; ++i)
-                    samples[s++] = implicit_value(cand, MarchingCubes::grid_point(bounds, d, i, jj, k), h2, false);
+                    samples[s++] = implicit_value(cand, MarchingCubes::grid_point(bounds, d, i, jj, k), h2);
         return samples;
     }
 
@@ -146,6 +174,7 @@ std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std
     // that may have a non-zero weight at one of its grid points: those within
     // sqrt(747) h of the block's box (747 > 746 leaves room for rounding).
     constexpr std::size_t kBlock = 4;
+    std::vector<std::size_t> near;
     const double reach2 = 747.0 * h2;
     for (std::size_t bk = 0; bk < side; bk += kBlock)
         for (std::size_t bj = 0; bj < side; bj += kBlock)
@@ -170,7 +199,7 @@ std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std
                     for (std::size_t jj = bj; jj < ej; ++jj)
                         for (std::size_t i = bi; i < ei; ++i)
                             samples[i + side * (jj + side * k)] =
-                                implicit_value(cand, MarchingCubes::grid_point(bounds, d, i, jj, k), h2, true);
+                                implicit_value_skipping(cand, MarchingCubes::grid_point(bounds, d, i, jj, k), h2, near);
             }
     return samples;
 }
