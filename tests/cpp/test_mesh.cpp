@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "check.hpp"
 #include "core/geometry/marching_cubes.hpp"
 #include "core/geometry/mesh_boolean.hpp"
 #include "core/geometry/point_cloud.hpp"
@@ -18,16 +19,7 @@
 
 using namespace quorvindel::geometry;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
+using namespace qvtest;
 
 static bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -241,6 +233,5 @@ int main() {
     weld_matches_plain_scan();
     implicit_samples_match_plain_sum();
     marching_cubes_closed_on_random_fields();
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures == 0 ? 0 : 1;
+    return report();
 }

@@ -5,25 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "check.hpp"
 #include "core/replay/event_bus.hpp"
 #include "core/replay/rollback.hpp"
 
 using namespace quorvindel::replay;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
-
-static void check_eq(const std::string& got, const std::string& want, const std::string& what) {
-    check(got == want, what + ": got \"" + got + "\", want \"" + want + "\"");
-}
+using namespace qvtest;
 
 static void event_texts() {
     const struct {
@@ -103,6 +91,5 @@ int main() {
     event_texts();
     flush_order_and_counts();
     hash_constants();
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures == 0 ? 0 : 1;
+    return report();
 }
