@@ -141,6 +141,31 @@ def test_grid_matches_point_samples():
     assert np.array_equal(grid, n.sample_grid_to_numpy(origin, step, (3, 4, 17)))
 
 
+@pytest.mark.parametrize(
+    "origin, step, shape",
+    [
+        ((-3.3, 0.7, 10.1), (1.37, 1.0, 2.5), (3, 4, 5)),  # a new cell at most samples
+        ((0.2, 5.0, -1.0), (-0.4, -1.1, -0.7), (2, 5, 9)),  # stepping backwards
+        ((-1.0, 0.0, 0.0), (0.001, 0.3, 1.0), (2, 3, 2100)),  # column blocks, shared cells
+        ((2147483645.5, -2147483649.0, 0.0), (0.75, -0.5, 0.0), (1, 4, 9)),  # across the index limits
+        ((0.0, math.nan, 0.0), (1.0, 1.0, 1.0), (1, 2, 3)),
+        ((-1e300, 0.0, 1e300), (1e299, 0.5, 0.25), (2, 2, 4)),
+        ((0.5, 0.5, 0.5), (math.inf, 0.0, -0.0), (2, 2, 3)),
+    ],
+)
+def test_grid_equals_point_samples_for_any_step(origin, step, shape):
+    n = ValueNoise3D(2024)
+    grid = n.sample_grid_to_numpy(origin, step, shape)
+    nz, ny, nx = shape
+    want = [
+        n.sample(i * step[0] + origin[0], j * step[1] + origin[1], k * step[2] + origin[2])
+        for k in range(nz)
+        for j in range(ny)
+        for i in range(nx)
+    ]
+    np.testing.assert_array_equal(grid.ravel(), want)
+
+
 def test_grid_element_order():
     n = ValueNoise3D(1)
     g = n.sample_grid_to_numpy((1.0, 2.0, 3.0), (0.5, 0.25, 0.125), (2, 3, 4))

@@ -1,6 +1,8 @@
 #include "core/animation/noise.hpp"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "common/numeric.hpp"
 
@@ -77,35 +79,120 @@ double ValueNoise3D::sample(double x, double y, double z) const {
     return blend(cell, fade(x - fx), fade(y - fy), fade(z - fz));
 }
 
+// Grid sampling. Every sample is computed exactly as sample() would; the
+// work that samples share is done once:
+// - the x coordinates, their lattice cells and fades are the same in every
+//   row, so they are prepared once per block of columns;
+// - a row (fixed y and z) needs the lattice values of the columns its cells
+//   touch; these are computed once per row into four planes (the y and z
+//   corners) and reused by the next row while its cell stays the same, or
+//   half of them when it moves one cell up.
+// Columns are handled in blocks so the planes stay small and in cache.
+namespace {
+
+constexpr std::size_t kBlock = 1024;
+
+struct Columns {
+    std::vector<std::uint32_t> x_part;  // lattice x index * kPrimeX, per needed lattice column
+    std::vector<std::uint32_t> first;   // per sample: its cell's lower column in x_part
+    std::vector<double> sx;             // per sample: fade of the x fraction
+};
+
+// Lattice columns of samples [i0, i1): each sample uses columns first and
+// first + 1; neighbouring samples share them where their cells coincide or
+// touch.
+void prepare_columns(Columns& c, std::size_t i0, std::size_t i1, double x0, double dx) {
+    c.x_part.clear();
+    c.first.clear();
+    c.sx.clear();
+    std::uint32_t prev = 0;
+    for (std::size_t i = i0; i < i1; ++i) {
+        const double x = static_cast<double>(static_cast<std::int64_t>(i)) * dx + x0;
+        const double fx = std::floor(x);
+        const std::uint32_t ix = lattice_index(fx);
+        c.sx.push_back(fade(x - fx));
+        if (i > i0 && ix == prev) {
+            c.first.push_back(c.first.back());
+            continue;
+        }
+        if (i > i0 && ix == prev + 1u) {
+            c.first.push_back(c.first.back() + 1);
+        } else {
+            c.first.push_back(static_cast<std::uint32_t>(c.x_part.size()));
+            c.x_part.push_back(ix * kPrimeX);
+        }
+        c.x_part.push_back((ix + 1u) * kPrimeX);
+        prev = ix;
+    }
+}
+
+}  // namespace
+
 void ValueNoise3D::sample_grid(const double origin[3], const double step[3], std::size_t nz, std::size_t ny,
                                std::size_t nx, double* out) const {
-    if (nx == 0) return;
-    for (std::size_t k = 0; k < nz; ++k) {
-        const double z = static_cast<double>(k) * step[2] + origin[2];
-        const double fz = std::floor(z);
-        const double sz = fade(z - fz);
-        const std::uint32_t kz = lattice_index(fz);
-        for (std::size_t j = 0; j < ny; ++j) {
-            const double y = static_cast<double>(j) * step[1] + origin[1];
-            const double fy = std::floor(y);
-            const double sy = fade(y - fy);
-            std::uint32_t yz[2][2];
-            row_parts(seed_, lattice_index(fy), kz, yz);
-            // Along a row only x changes: the corner values are reloaded
-            // only when x enters another cell.
-            Cell cell;
-            std::uint32_t cell_x = 0;
-            bool loaded = false;
-            for (std::size_t i = 0; i < nx; ++i) {
-                const double x = static_cast<double>(i) * step[0] + origin[0];
-                const double fx = std::floor(x);
-                const std::uint32_t ix = lattice_index(fx);
-                if (!loaded || ix != cell_x) {
-                    load_cell(cell, ix * kPrimeX, yz);
-                    cell_x = ix;
-                    loaded = true;
+    if (nx == 0 || ny == 0 || nz == 0) return;
+    Columns cols;
+    // planes[b][c][p]: the lattice value at column p, y cell + b, z cell + c.
+    std::vector<double> storage[2][2];
+    for (std::size_t i0 = 0; i0 < nx; i0 += kBlock) {
+        const std::size_t i1 = nx - i0 < kBlock ? nx : i0 + kBlock;
+        prepare_columns(cols, i0, i1, origin[0], step[0]);
+        const std::size_t np = cols.x_part.size();
+        for (auto& pair : storage)
+            for (auto& plane : pair) plane.resize(np);
+        double* planes[2][2] = {{storage[0][0].data(), storage[0][1].data()},
+                                {storage[1][0].data(), storage[1][1].data()}};
+        bool have_row = false;
+        std::uint32_t row_y = 0, row_z = 0;
+
+        for (std::size_t k = 0; k < nz; ++k) {
+            const double z = static_cast<double>(static_cast<std::int64_t>(k)) * step[2] + origin[2];
+            const double fz = std::floor(z);
+            const double sz = fade(z - fz);
+            const std::uint32_t kz = lattice_index(fz);
+            for (std::size_t j = 0; j < ny; ++j) {
+                const double y = static_cast<double>(static_cast<std::int64_t>(j)) * step[1] + origin[1];
+                const double fy = std::floor(y);
+                const double sy = fade(y - fy);
+                const std::uint32_t jy = lattice_index(fy);
+
+                if (!have_row || jy != row_y || kz != row_z) {
+                    std::uint32_t yz[2][2];
+                    row_parts(seed_, jy, kz, yz);
+                    int b_from = 0;
+                    if (have_row && kz == row_z && jy == row_y + 1u) {
+                        // One cell up: the old upper edge is the new lower one.
+                        std::swap(planes[0][0], planes[1][0]);
+                        std::swap(planes[0][1], planes[1][1]);
+                        b_from = 1;
+                    }
+                    for (int b = b_from; b < 2; ++b)
+                        for (int c = 0; c < 2; ++c) {
+                            double* plane = planes[b][c];
+                            const std::uint32_t part = yz[b][c];
+                            for (std::size_t p = 0; p < np; ++p) plane[p] = lattice_value(part + cols.x_part[p]);
+                        }
+                    have_row = true;
+                    row_y = jy;
+                    row_z = kz;
                 }
-                *out++ = blend(cell, fade(x - fx), sy, sz);
+
+                const double* v00 = planes[0][0];
+                const double* v10 = planes[1][0];
+                const double* v01 = planes[0][1];
+                const double* v11 = planes[1][1];
+                double* row = out + (k * ny + j) * nx;
+                for (std::size_t i = i0; i < i1; ++i) {
+                    const std::size_t q = cols.first[i - i0];
+                    const double sx = cols.sx[i - i0];
+                    const double x00 = lerp(v00[q], v00[q + 1], sx);
+                    const double x10 = lerp(v10[q], v10[q + 1], sx);
+                    const double x01 = lerp(v01[q], v01[q + 1], sx);
+                    const double x11 = lerp(v11[q], v11[q + 1], sx);
+                    const double z0 = lerp(x00, x10, sy);
+                    const double z1 = lerp(x01, x11, sy);
+                    row[i] = lerp(z0, z1, sz);
+                }
             }
         }
     }
