@@ -68,14 +68,33 @@ inline void row_parts(std::uint32_t seed, std::uint32_t j, std::uint32_t k, std:
     yz[1][1] = base + kPrimeY + kPrimeZ;
 }
 
+// floor(v) and its lattice index. Inside the 32-bit range the floor comes
+// from truncation (exact there; copysign keeps floor(-0.0) = -0.0), which
+// avoids a library call per axis; elsewhere (and for NaN) the general path.
+inline std::uint32_t floor_index(double v, double& floored) {
+    if (std::fabs(v) < 2147483648.0) {
+        std::int64_t t = static_cast<std::int64_t>(v);
+        double f = static_cast<double>(t);
+        if (f > v) {
+            f -= 1.0;
+            --t;
+        }
+        floored = std::copysign(f, v);
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(t));
+    }
+    floored = std::floor(v);
+    return lattice_index(floored);
+}
+
 }  // namespace
 
 double ValueNoise3D::sample(double x, double y, double z) const {
-    const double fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
+    double fx, fy, fz;
+    const std::uint32_t ix = floor_index(x, fx), jy = floor_index(y, fy), kz = floor_index(z, fz);
     std::uint32_t yz[2][2];
-    row_parts(seed_, lattice_index(fy), lattice_index(fz), yz);
+    row_parts(seed_, jy, kz, yz);
     Cell cell;
-    load_cell(cell, lattice_index(fx) * kPrimeX, yz);
+    load_cell(cell, ix * kPrimeX, yz);
     return blend(cell, fade(x - fx), fade(y - fy), fade(z - fz));
 }
 
@@ -108,8 +127,8 @@ void prepare_columns(Columns& c, std::size_t i0, std::size_t i1, double x0, doub
     std::uint32_t prev = 0;
     for (std::size_t i = i0; i < i1; ++i) {
         const double x = static_cast<double>(static_cast<std::int64_t>(i)) * dx + x0;
-        const double fx = std::floor(x);
-        const std::uint32_t ix = lattice_index(fx);
+        double fx;
+        const std::uint32_t ix = floor_index(x, fx);
         c.sx.push_back(fade(x - fx));
         if (i > i0 && ix == prev) {
             c.first.push_back(c.first.back());
@@ -147,14 +166,14 @@ void ValueNoise3D::sample_grid(const double origin[3], const double step[3], std
 
         for (std::size_t k = 0; k < nz; ++k) {
             const double z = static_cast<double>(static_cast<std::int64_t>(k)) * step[2] + origin[2];
-            const double fz = std::floor(z);
+            double fz;
+            const std::uint32_t kz = floor_index(z, fz);
             const double sz = fade(z - fz);
-            const std::uint32_t kz = lattice_index(fz);
             for (std::size_t j = 0; j < ny; ++j) {
                 const double y = static_cast<double>(static_cast<std::int64_t>(j)) * step[1] + origin[1];
-                const double fy = std::floor(y);
+                double fy;
+                const std::uint32_t jy = floor_index(y, fy);
                 const double sy = fade(y - fy);
-                const std::uint32_t jy = lattice_index(fy);
 
                 if (!have_row || jy != row_y || kz != row_z) {
                     std::uint32_t yz[2][2];
