@@ -15,6 +15,13 @@ an::EaseKind ease_kind(const std::string& name) {
         ("Unknown ease kind: " + name + ". Use one of: Linear, EaseIn, EaseOut, EaseInOut, Step").c_str());
 }
 
+// Converted in the order time, value, ease; nothing is appended on failure.
+template <class T, std::size_t N>
+void add_keyframe(T& track, double time, const Vec<N>& value, const std::string& ease) {
+    const auto& v = value.get();
+    track.push_keyframe(time, v, ease_kind(ease));
+}
+
 }  // namespace
 
 void register_animation(nb::module_& m) {
@@ -24,10 +31,7 @@ void register_animation(nb::module_& m) {
             "__init__", [](V* self, bool looping) { new (self) V{{}, looping}; }, nb::arg("looping"))
         .def(
             "add_keyframe",
-            [](V& t, double time, Vec3 value, const std::string& ease) {
-                const auto& v = value.get();
-                t.push_keyframe(time, v, ease_kind(ease));
-            },
+            &add_keyframe<V, 3>,
             nb::arg("time"), nb::arg("value"), nb::arg("ease"),
             "Add a keyframe at `time` with given `value` and easing.\n"
             "`ease` should be one of: \"Linear\", \"EaseIn\", \"EaseOut\", \"EaseInOut\", \"Step\".")
@@ -44,10 +48,7 @@ void register_animation(nb::module_& m) {
             "__init__", [](Q* self, bool looping) { new (self) Q{{}, looping}; }, nb::arg("looping"))
         .def(
             "add_keyframe",
-            [](Q& t, double time, Vec4 value, const std::string& ease) {
-                const auto& v = value.get();
-                t.push_keyframe(time, v, ease_kind(ease));
-            },
+            &add_keyframe<Q, 4>,
             nb::arg("time"), nb::arg("value"), nb::arg("ease"),
             "Add a keyframe at `time` with quaternion `value [x,y,z,w]` and easing.")
         .def("sample", &Q::sample, nb::arg("t"), "Sample the quaternion at time `t`. Returns `[x, y, z, w]`.")

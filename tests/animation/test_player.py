@@ -141,7 +141,7 @@ def test_array_forms_and_unknown_keys():
         ("back\\slash", r'"back\\slash"'),
         ("tab\tcr\rlf\n", r'"tab\tcr\rlf\n"'),
         ("nul\x00", r'"nul\u0000"'),
-        ("bell\x07 del\x7f esc\x1b", r'"bell\u0007 del\u007f esc\u001b"'),
+        ("bell\x07 bs\x08 ff\x0c esc\x1b del\x7f", '"bell\\u0007 bs\\b ff\\f esc\\u001b del\x7f"'),
         ("naïve ✓ \u0301", '"naïve ✓ \u0301"'),
     ],
 )

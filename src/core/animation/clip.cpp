@@ -1,6 +1,7 @@
 #include "core/animation/clip.hpp"
 
 #include "common/json_reader.hpp"
+#include "common/json_writer.hpp"
 #include "common/number_format.hpp"
 #include "common/numeric.hpp"
 
@@ -84,33 +85,6 @@ double track_duration(const std::optional<Track>& t) {
     return t ? t->duration() : 0.0;
 }
 
-// The id between double quotes. Control characters take the standard JSON
-// escapes so that the text is always valid JSON; everything else, non-ASCII
-// included, is copied as it is.
-void append_body_id(std::string& out, std::string_view id) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : id) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
-
 template <std::size_t N>
 void append_numbers(std::string& out, const std::optional<std::array<double, N>>& v) {
     if (!v) {
@@ -174,7 +148,8 @@ std::string AnimationPlayer::states_json(const std::vector<AnimBodyState>& state
         const AnimBodyState& s = states[i];
         if (i) out += ',';
         out += "{\"body_id\":";
-        append_body_id(out, s.body_id);
+        // Standard JSON escapes, so the text is always JSON; non-ASCII is kept.
+        append_json_string(out, s.body_id);
         out += ",\"position\":";
         append_numbers(out, s.position);
         out += ",\"rotation\":";

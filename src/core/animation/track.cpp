@@ -33,6 +33,23 @@ std::optional<EaseKind> parse_ease_kind(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The two keys around t and the eased blend factor between them. Keys are in
+// list order (never sorted); the search assumes ascending times.
+struct Segment {
+    std::size_t i0, i1;
+    double e;
+};
+
+// Where t falls on a track with at least two keys: the index of an end key
+// (t at or beyond the first or last key, after wrapping) or a segment.
+struct Placement {
+    bool at_end;
+    std::size_t end_index;
+    Segment segment;
+};
+
 template <class Value>
 Placement place(const std::vector<Keyframe<Value>>& k, bool looping, double t) {
     const std::size_t n = k.size();
@@ -66,9 +83,9 @@ Placement place(const std::vector<Keyframe<Value>>& k, bool looping, double t) {
     return {false, 0, {i0, i1, ease(k[i0].ease, u)}};
 }
 
-template Placement place(const std::vector<Vec3Keyframe>&, bool, double);
-template Placement place(const std::vector<QuatKeyframe>&, bool, double);
+}  // namespace
 
+template <>
 Vec3 Vec3Track::sample(double t) const {
     if (keyframes.empty()) return {0.0, 0.0, 0.0};
     if (keyframes.size() == 1) return keyframes[0].value;
@@ -80,6 +97,7 @@ Vec3 Vec3Track::sample(double t) const {
     return {a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e, a[2] + (b[2] - a[2]) * e};
 }
 
+template <>
 Quat QuatTrack::sample(double t) const {
     constexpr Quat kIdentity{0.0, 0.0, 0.0, 1.0};
     if (keyframes.empty()) return kIdentity;

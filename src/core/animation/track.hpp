@@ -30,40 +30,24 @@ struct Keyframe {
 using Vec3Keyframe = Keyframe<Vec3>;
 using QuatKeyframe = Keyframe<Quat>;
 
-// The two keys around t and the eased blend factor between them. Keys are in
-// list order (never sorted); the search assumes ascending times.
-struct Segment {
-    std::size_t i0, i1;
-    double e;
-};
-
-// Where t falls on a track with at least two keys: the index of an end key
-// (t at or beyond the first or last key, after wrapping) or a segment.
-struct Placement {
-    bool at_end;
-    std::size_t end_index;
-    Segment segment;
-};
-
+// A keyframe track of 3-vectors (Vec3Track) or quaternions (QuatTrack).
 template <class Value>
-Placement place(const std::vector<Keyframe<Value>>& keys, bool looping, double t);
-
-struct Vec3Track {
-    std::vector<Vec3Keyframe> keyframes;
+struct Track {
+    std::vector<Keyframe<Value>> keyframes;
     bool looping = false;
 
-    void push_keyframe(double time, const Vec3& value, EaseKind ease) { keyframes.push_back({time, value, ease}); }
+    void push_keyframe(double time, const Value& value, EaseKind ease) { keyframes.push_back({time, value, ease}); }
+    // The time of the last key in the list (not the largest), 0 when empty.
     double duration() const { return keyframes.empty() ? 0.0 : keyframes.back().time; }
-    Vec3 sample(double t) const;
+    // Vec3: component-wise blend, (0, 0, 0) when empty. Quat: slerp along
+    // the shorter arc, normalised; the identity when empty.
+    Value sample(double t) const;
 };
-
-struct QuatTrack {
-    std::vector<QuatKeyframe> keyframes;
-    bool looping = false;
-
-    void push_keyframe(double time, const Quat& value, EaseKind ease) { keyframes.push_back({time, value, ease}); }
-    double duration() const { return keyframes.empty() ? 0.0 : keyframes.back().time; }
-    Quat sample(double t) const;
-};
+using Vec3Track = Track<Vec3>;
+using QuatTrack = Track<Quat>;
+template <>
+Vec3 Vec3Track::sample(double t) const;
+template <>
+Quat QuatTrack::sample(double t) const;
 
 }  // namespace quorvindel::animation
