@@ -35,7 +35,7 @@ inline std::uint32_t lattice_index(double floored) {
     return static_cast<std::uint32_t>(num::saturating_cast<std::int32_t>(floored));
 }
 
-// The eight corner values of one lattice cell: c[b][c][a] for corner
+// The eight corner values of one lattice cell: v[b][c][a] for corner
 // (i + a, j + b, k + c).
 struct Cell {
     double v[2][2][2];
