@@ -124,7 +124,7 @@ def row(work, name, seconds, samples, ref=None):
 
 
 def main():
-    print(f"{'work':<22} {'implementation':<34} {'time':>13} {'samples/s':>14} {'vs quorvindel':>10}")
+    print(f"{'work':<22} {'implementation':<34} {'time':>13} {'samples/s':>14} {'speed vs quorvindel':>10}")
     noise = ValueNoise3D(SEED)
     shape = (N, N, N)
     samples = N * N * N
