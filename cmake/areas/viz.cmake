@@ -16,3 +16,4 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/viz_data.cpp
   src/bindings/viz_mesh.cpp
 )
+list(APPEND QV_CPP_TESTS test_viz)
