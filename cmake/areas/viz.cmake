@@ -17,3 +17,4 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/viz_mesh.cpp
 )
 list(APPEND QV_CPP_TESTS test_viz)
+list(APPEND QV_CPP_TESTS test_raster)

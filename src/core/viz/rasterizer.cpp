@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QV_RASTER_AVX2 1
+#endif
 
 namespace quorvindel::viz {
 
@@ -20,8 +24,14 @@ namespace {
 // A vertex's screen position (pixels, origin top-left), depth and lit colour.
 struct ScreenVertex {
     double x, y, z;
-    float r, g, b;
+    double r, g, b;  // the lit colour, rounded to single precision
 };
+
+// A channel value stored in single precision, read back as a double.
+double to_single(double v) {
+    volatile float f = static_cast<float>(v);
+    return f;
+}
 
 // Where triangles draw: the image (row stride `width`) and a depth buffer
 // covering the pixels from (x0, y0) on, with row stride `stride`.
@@ -157,12 +167,68 @@ struct Fill {
         if (!(z < *d)) return;
         *d = z;
         std::uint8_t* p = image_row(py) + 4 * std::size_t(px);
-        p[0] = to_byte(w0 * double(a.r) + w1 * double(b.r) + w2 * double(c.r));
-        p[1] = to_byte(w0 * double(a.g) + w1 * double(b.g) + w2 * double(c.g));
-        p[2] = to_byte(w0 * double(a.b) + w1 * double(b.b) + w2 * double(c.b));
+        p[0] = to_byte(w0 * a.r + w1 * b.r + w2 * c.r);
+        p[1] = to_byte(w0 * a.g + w1 * b.g + w2 * c.g);
+        p[2] = to_byte(w0 * a.b + w1 * b.b + w2 * c.b);
         p[3] = 255;
     }
 };
+
+#if defined(QV_RASTER_AVX2)
+// Four pixels per step for processors with AVX2 (chosen at run time): the
+// same per-lane operations as Fill::pixel; lanes past hi are masked off, and
+// the depth and colour stores are masked by the depth test.
+__attribute__((target("avx2"))) void fill_span_avx2(const Fill& f, const Edge (&e)[3], std::uint32_t py,
+                                                    std::uint32_t px, std::uint32_t hi) {
+    double* const drow = f.depth_row(py);
+    std::uint8_t* const irow = f.image_row(py);
+    const __m256d area = _mm256_set1_pd(f.area);
+    const __m256d half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d k255 = _mm256_set1_pd(255.0);
+    const __m256d r0 = _mm256_set1_pd(e[0].r), x0 = _mm256_set1_pd(e[0].xa), d0 = _mm256_set1_pd(e[0].dy);
+    const __m256d r1 = _mm256_set1_pd(e[1].r), x1 = _mm256_set1_pd(e[1].xa), d1 = _mm256_set1_pd(e[1].dy);
+    const __m256d r2 = _mm256_set1_pd(e[2].r), x2 = _mm256_set1_pd(e[2].xa), d2 = _mm256_set1_pd(e[2].dy);
+    const __m256d az = _mm256_set1_pd(f.a.z), bz = _mm256_set1_pd(f.b.z), cz = _mm256_set1_pd(f.c.z);
+    const __m256d lane = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const double last = static_cast<double>(hi);
+    for (std::uint64_t p = px; p <= hi; p += 4) {
+        const __m256d col = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(p)), lane);  // exact
+        const __m256d valid = _mm256_cmp_pd(col, _mm256_set1_pd(last), _CMP_LE_OQ);
+        const __m256d cx = _mm256_add_pd(col, half);
+        const __m256d e0 = _mm256_sub_pd(r0, _mm256_mul_pd(_mm256_sub_pd(cx, x0), d0));
+        const __m256d e1 = _mm256_sub_pd(r1, _mm256_mul_pd(_mm256_sub_pd(cx, x1), d1));
+        const __m256d e2 = _mm256_sub_pd(r2, _mm256_mul_pd(_mm256_sub_pd(cx, x2), d2));
+        const __m256d w0 = _mm256_div_pd(e1, area), w1 = _mm256_div_pd(e2, area), w2 = _mm256_div_pd(e0, area);
+        const __m256d z =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, az), _mm256_mul_pd(w1, bz)), _mm256_mul_pd(w2, cz));
+        double* dp = drow + p;
+        const __m256d old = _mm256_maskload_pd(dp, _mm256_castpd_si256(valid));
+        const __m256d pass = _mm256_and_pd(valid, _mm256_cmp_pd(z, old, _CMP_LT_OQ));  // false for NaN
+        if (_mm256_movemask_pd(pass) == 0) continue;
+        _mm256_maskstore_pd(dp, _mm256_castpd_si256(pass), z);
+        __m128i pix = alpha;
+        const double* chans[3][3] = {{&f.a.r, &f.b.r, &f.c.r}, {&f.a.g, &f.b.g, &f.c.g},
+                                     {&f.a.b, &f.b.b, &f.c.b}};
+        for (int k = 0; k < 3; ++k) {
+            __m256d c = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, _mm256_broadcast_sd(chans[k][0])),
+                                                    _mm256_mul_pd(w1, _mm256_broadcast_sd(chans[k][1]))),
+                                      _mm256_mul_pd(w2, _mm256_broadcast_sd(chans[k][2])));
+            // clamp01 keeping NaN, then 255·c truncated with NaN as 0
+            c = _mm256_andnot_pd(_mm256_cmp_pd(c, zero, _CMP_LT_OQ), c);
+            c = _mm256_blendv_pd(c, one, _mm256_cmp_pd(c, one, _CMP_GT_OQ));
+            c = _mm256_mul_pd(k255, c);
+            c = _mm256_and_pd(_mm256_cmp_pd(c, c, _CMP_ORD_Q), c);
+            const __m128i byte = _mm256_cvttpd_epi32(c);
+            pix = _mm_or_si128(pix, k == 0 ? byte : _mm_slli_epi32(byte, 8 * k));
+        }
+        const __m128i keep = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(pass), even));
+        _mm_maskstore_epi32(reinterpret_cast<int*>(irow + 4 * p), keep, pix);
+    }
+}
+
+#endif
 
 // Shades the covered pixels lo..hi of row py. The SSE2 path does two pixels
 // per step with the same IEEE operations in the same order as Fill::pixel
@@ -170,6 +236,9 @@ struct Fill {
 // by masked stores, so the image is bit-for-bit the scalar one.
 void fill_span(const Fill& f, const Edge (&e)[3], std::uint32_t py, std::uint32_t lo, std::uint32_t hi) {
     std::uint32_t px = lo;
+#if defined(QV_RASTER_AVX2)
+    if (raster_use_avx2) return fill_span_avx2(f, e, py, lo, hi);
+#endif
 #if defined(__SSE2__)
     double* const drow = f.depth_row(py);
     std::uint8_t* const irow = f.image_row(py);
@@ -267,6 +336,12 @@ constexpr std::uint32_t kTile = 64;
 
 }  // namespace
 
+#if defined(QV_RASTER_AVX2)
+bool raster_use_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+bool raster_use_avx2 = false;
+#endif
+
 std::size_t image_bytes(std::uint32_t width, std::uint32_t height) {
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
     if (pixels >= (std::uint64_t{1} << 32)) throw std::length_error("image of 2^32 pixels or more is too large");
@@ -324,9 +399,9 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
             c = {rgba[0], rgba[1], rgba[2]};
         }
         const double li = intensity(nx, ny, nz);
-        sv.r = static_cast<float>(c[0] * li);
-        sv.g = static_cast<float>(c[1] * li);
-        sv.b = static_cast<float>(c[2] * li);
+        sv.r = to_single(c[0] * li);
+        sv.g = to_single(c[1] * li);
+        sv.b = to_single(c[2] * li);
         return sv;
     };
     // A vertex record depends on the vertex alone: compute each once.

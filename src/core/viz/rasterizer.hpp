@@ -26,6 +26,10 @@ struct RenderInput {
     std::array<std::uint8_t, 4> background{0, 0, 0, 0};
 };
 
+// Whether the AVX2 span kernel runs (set at load time from the processor;
+// tests switch it off to check the SSE2 and scalar kernels against it).
+extern bool raster_use_avx2;
+
 // Size of the image in bytes; throws std::length_error for 2^32 pixels or more.
 std::size_t image_bytes(std::uint32_t width, std::uint32_t height);
 
