@@ -61,6 +61,12 @@ double intensity(double nx, double ny, double nz) {
     return clamp01(0.15 + (ndl > 0.0 ? ndl : 0.0) + 0.4 * s16);
 }
 
+// min/max where a NaN operand loses (NaN only if both are), inlined; the
+// sign of a zero result does not matter to the callers (pixel bounds and the
+// fit scale).
+inline double max_skip_nan(double a, double b) { return std::isnan(a) ? b : (b > a ? b : a); }
+inline double min_skip_nan(double a, double b) { return std::isnan(a) ? b : (b < a ? b : a); }
+
 std::uint32_t to_u32(double v) { return num::saturating_cast<std::uint32_t>(v); }
 
 std::uint8_t to_byte(double c) { return num::saturating_cast<std::uint8_t>(255.0 * clamp01(c)); }
@@ -177,14 +183,31 @@ struct Fill {
 #if defined(QV_RASTER_AVX2)
 // Four pixels per step for processors with AVX2 (chosen at run time): the
 // same per-lane operations as Fill::pixel; lanes past hi are masked off, and
-// the depth and colour stores are masked by the depth test.
+// the depth and colour stores are masked by the depth test. With Test, the
+// pixels lo..hi are not known to be covered and each lane applies the
+// edge-sign test itself.
+// One colour channel of four pixels: w0·ca + w1·cb + w2·cc clamped to [0, 1]
+// keeping NaN, then 255·c with NaN as 0, truncated to an integer.
+__attribute__((target("avx2"), always_inline)) inline __m128i channel(__m256d w0, __m256d w1, __m256d w2, double ca,
+                                                                     double cb, double cc) {
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    __m256d c = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(w0, _mm256_set1_pd(ca)), _mm256_mul_pd(w1, _mm256_set1_pd(cb))),
+        _mm256_mul_pd(w2, _mm256_set1_pd(cc)));
+    c = _mm256_andnot_pd(_mm256_cmp_pd(c, zero, _CMP_LT_OQ), c);
+    c = _mm256_blendv_pd(c, one, _mm256_cmp_pd(c, one, _CMP_GT_OQ));
+    c = _mm256_mul_pd(_mm256_set1_pd(255.0), c);
+    c = _mm256_and_pd(_mm256_cmp_pd(c, c, _CMP_ORD_Q), c);
+    return _mm256_cvttpd_epi32(c);
+}
+
+template <bool Test>
 __attribute__((target("avx2"))) void fill_span_avx2(const Fill& f, const Edge (&e)[3], std::uint32_t py,
                                                     std::uint32_t px, std::uint32_t hi) {
     double* const drow = f.depth_row(py);
     std::uint8_t* const irow = f.image_row(py);
     const __m256d area = _mm256_set1_pd(f.area);
-    const __m256d half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
-    const __m256d k255 = _mm256_set1_pd(255.0);
+    const __m256d half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
     const __m256d r0 = _mm256_set1_pd(e[0].r), x0 = _mm256_set1_pd(e[0].xa), d0 = _mm256_set1_pd(e[0].dy);
     const __m256d r1 = _mm256_set1_pd(e[1].r), x1 = _mm256_set1_pd(e[1].xa), d1 = _mm256_set1_pd(e[1].dy);
     const __m256d r2 = _mm256_set1_pd(e[2].r), x2 = _mm256_set1_pd(e[2].xa), d2 = _mm256_set1_pd(e[2].dy);
@@ -192,42 +215,40 @@ __attribute__((target("avx2"))) void fill_span_avx2(const Fill& f, const Edge (&
     const __m256d lane = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    const double last = static_cast<double>(hi);
+    const __m256d last = _mm256_set1_pd(static_cast<double>(hi));
     for (std::uint64_t p = px; p <= hi; p += 4) {
         const __m256d col = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(p)), lane);  // exact
-        const __m256d valid = _mm256_cmp_pd(col, _mm256_set1_pd(last), _CMP_LE_OQ);
+        __m256d live = _mm256_cmp_pd(col, last, _CMP_LE_OQ);
         const __m256d cx = _mm256_add_pd(col, half);
         const __m256d e0 = _mm256_sub_pd(r0, _mm256_mul_pd(_mm256_sub_pd(cx, x0), d0));
         const __m256d e1 = _mm256_sub_pd(r1, _mm256_mul_pd(_mm256_sub_pd(cx, x1), d1));
         const __m256d e2 = _mm256_sub_pd(r2, _mm256_mul_pd(_mm256_sub_pd(cx, x2), d2));
+        if constexpr (Test) {
+            const __m256d ge = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(e0, zero, _CMP_GE_OQ),
+                                                           _mm256_cmp_pd(e1, zero, _CMP_GE_OQ)),
+                                             _mm256_cmp_pd(e2, zero, _CMP_GE_OQ));
+            const __m256d le = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(e0, zero, _CMP_LE_OQ),
+                                                           _mm256_cmp_pd(e1, zero, _CMP_LE_OQ)),
+                                             _mm256_cmp_pd(e2, zero, _CMP_LE_OQ));
+            live = _mm256_and_pd(live, _mm256_or_pd(ge, le));
+            if (_mm256_movemask_pd(live) == 0) continue;
+        }
         const __m256d w0 = _mm256_div_pd(e1, area), w1 = _mm256_div_pd(e2, area), w2 = _mm256_div_pd(e0, area);
         const __m256d z =
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, az), _mm256_mul_pd(w1, bz)), _mm256_mul_pd(w2, cz));
         double* dp = drow + p;
-        const __m256d old = _mm256_maskload_pd(dp, _mm256_castpd_si256(valid));
-        const __m256d pass = _mm256_and_pd(valid, _mm256_cmp_pd(z, old, _CMP_LT_OQ));  // false for NaN
+        const __m256d old = _mm256_maskload_pd(dp, _mm256_castpd_si256(live));
+        const __m256d pass = _mm256_and_pd(live, _mm256_cmp_pd(z, old, _CMP_LT_OQ));  // false for NaN
         if (_mm256_movemask_pd(pass) == 0) continue;
         _mm256_maskstore_pd(dp, _mm256_castpd_si256(pass), z);
-        __m128i pix = alpha;
-        const double* chans[3][3] = {{&f.a.r, &f.b.r, &f.c.r}, {&f.a.g, &f.b.g, &f.c.g},
-                                     {&f.a.b, &f.b.b, &f.c.b}};
-        for (int k = 0; k < 3; ++k) {
-            __m256d c = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, _mm256_broadcast_sd(chans[k][0])),
-                                                    _mm256_mul_pd(w1, _mm256_broadcast_sd(chans[k][1]))),
-                                      _mm256_mul_pd(w2, _mm256_broadcast_sd(chans[k][2])));
-            // clamp01 keeping NaN, then 255·c truncated with NaN as 0
-            c = _mm256_andnot_pd(_mm256_cmp_pd(c, zero, _CMP_LT_OQ), c);
-            c = _mm256_blendv_pd(c, one, _mm256_cmp_pd(c, one, _CMP_GT_OQ));
-            c = _mm256_mul_pd(k255, c);
-            c = _mm256_and_pd(_mm256_cmp_pd(c, c, _CMP_ORD_Q), c);
-            const __m128i byte = _mm256_cvttpd_epi32(c);
-            pix = _mm_or_si128(pix, k == 0 ? byte : _mm_slli_epi32(byte, 8 * k));
-        }
+        const __m128i pix = _mm_or_si128(
+            _mm_or_si128(alpha, channel(w0, w1, w2, f.a.r, f.b.r, f.c.r)),
+            _mm_or_si128(_mm_slli_epi32(channel(w0, w1, w2, f.a.g, f.b.g, f.c.g), 8),
+                         _mm_slli_epi32(channel(w0, w1, w2, f.a.b, f.b.b, f.c.b), 16)));
         const __m128i keep = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(pass), even));
         _mm_maskstore_epi32(reinterpret_cast<int*>(irow + 4 * p), keep, pix);
     }
 }
-
 #endif
 
 // Shades the covered pixels lo..hi of row py. The SSE2 path does two pixels
@@ -237,7 +258,7 @@ __attribute__((target("avx2"))) void fill_span_avx2(const Fill& f, const Edge (&
 void fill_span(const Fill& f, const Edge (&e)[3], std::uint32_t py, std::uint32_t lo, std::uint32_t hi) {
     std::uint32_t px = lo;
 #if defined(QV_RASTER_AVX2)
-    if (raster_use_avx2) return fill_span_avx2(f, e, py, lo, hi);
+    if (raster_use_avx2) return fill_span_avx2<false>(f, e, py, lo, hi);
 #endif
 #if defined(__SSE2__)
     double* const drow = f.depth_row(py);
@@ -289,6 +310,10 @@ void fill_span(const Fill& f, const Edge (&e)[3], std::uint32_t py, std::uint32_
     for (; px <= hi; ++px) f.pixel(py, px, e[0].at(px), e[1].at(px), e[2].at(px));
 }
 
+// Rows narrower than this are tested pixel by pixel (four lanes at a time)
+// rather than searched for their covered interval.
+constexpr std::uint32_t kTestWidth = 16;
+
 // Scans rows ymin..ymax, columns xmin..xmax of a triangle: pixel centres with
 // all three edge values ≥ 0 or all ≤ 0 are covered (both windings, edges
 // included). Any sub-rectangle of the bounding box gives the same pixels as
@@ -308,6 +333,12 @@ void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex&
         const double cy = static_cast<double>(py) + 0.5;
         const Edge edges[3] = {{(cy - a.y) * dx01, a.x, dy01}, {(cy - b.y) * dx12, b.x, dy12},
                                {(cy - c.y) * dx20, c.x, dy20}};
+#if defined(QV_RASTER_AVX2)
+        if (raster_use_avx2 && xmax - xmin < kTestWidth) {
+            fill_span_avx2<true>(f, edges, py, xmin, xmax);
+            continue;
+        }
+#endif
         if (!spans) {
             for (std::uint32_t px = xmin; px <= xmax; ++px) {
                 const double e0 = edges[0].at(px), e1 = edges[1].at(px), e2 = edges[2].at(px);
@@ -362,8 +393,8 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
     // Fit |x| and |y| of every group of at least two numbers into [−1, 1].
     double m = 0.0;
     for (std::size_t i = 0; i + 1 < v.size(); i += 3) {
-        m = num::max_ignore_nan(m, std::fabs(v[i]));
-        m = num::max_ignore_nan(m, std::fabs(v[i + 1]));
+        m = max_skip_nan(m, std::fabs(v[i]));
+        m = max_skip_nan(m, std::fabs(v[i + 1]));
     }
     const double s = m < 1e-15 ? 1.0 : 1.0 / m;
     const double w = static_cast<double>(in.width);
@@ -422,17 +453,18 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
     const std::uint32_t hmax = in.height - 1;
     const std::size_t ntris = idx.size() / 3;
     std::vector<Tri> tris;
+    tris.reserve(ntris);
     for (std::size_t t = 0; t < ntris; ++t) {
         const std::uint32_t i0 = idx[3 * t], i1 = idx[3 * t + 1], i2 = idx[3 * t + 2];
         if (i0 >= vcount || i1 >= vcount || i2 >= vcount) continue;
         const ScreenVertex &a = vertex(i0), &b = vertex(i1), &c = vertex(i2);
-        const double minx = num::min_ignore_nan(num::min_ignore_nan(a.x, b.x), c.x);
-        const double maxx = num::max_ignore_nan(num::max_ignore_nan(a.x, b.x), c.x);
-        const double miny = num::min_ignore_nan(num::min_ignore_nan(a.y, b.y), c.y);
-        const double maxy = num::max_ignore_nan(num::max_ignore_nan(a.y, b.y), c.y);
-        const std::uint32_t xmin = to_u32(std::floor(num::max_ignore_nan(minx, 0.0)));
+        const double minx = min_skip_nan(min_skip_nan(a.x, b.x), c.x);
+        const double maxx = max_skip_nan(max_skip_nan(a.x, b.x), c.x);
+        const double miny = min_skip_nan(min_skip_nan(a.y, b.y), c.y);
+        const double maxy = max_skip_nan(max_skip_nan(a.y, b.y), c.y);
+        const std::uint32_t xmin = to_u32(std::floor(max_skip_nan(minx, 0.0)));
         const std::uint32_t xmax = std::min(to_u32(std::ceil(maxx)), wmax);
-        const std::uint32_t ymin = to_u32(std::floor(num::max_ignore_nan(miny, 0.0)));
+        const std::uint32_t ymin = to_u32(std::floor(max_skip_nan(miny, 0.0)));
         const std::uint32_t ymax = std::min(to_u32(std::ceil(maxy)), hmax);
         if (xmin > xmax || ymin > ymax) continue;
         const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
