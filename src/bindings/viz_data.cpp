@@ -76,8 +76,9 @@ void bind_viz_volume_renderer(nb::module_& sub) {
 
 void bind_viz_debug_overlay(nb::module_& sub) {
     using Color = std::optional<Vec4>;
+    // None draws in the overlay's default colour
     auto pick = [](const viz::DebugOverlay& o, const Color& c) {
-        return c ? c->get() : o.default_color;
+        return o.pick(c ? std::optional<viz::Rgba>(c->get()) : std::nullopt);
     };
     auto cls = add_class<viz::DebugOverlay>(sub, "PyDebugOverlay",
                                             "List of debug primitives: spheres, boxes, arrows, text, contacts.");
