@@ -78,7 +78,7 @@ static std::vector<std::uint8_t> reference(const RenderInput& in) {
         }
         const double ndl = nx * L + ny * L + nz * L;
         const double rv = 2.0 * ndl * nz - L;
-        const double spec = std::pow(std::fmax(rv, 0.0), 2), s4 = spec * spec, s8 = s4 * s4;
+        const double rp = std::fmax(rv, 0.0), s2 = rp * rp, s4 = s2 * s2, s8 = s4 * s4;  // (R·V)^16
         const double I = clamp_keep_nan(0.15 + std::fmax(ndl, 0.0) + 0.4 * (s8 * s8));
         volatile float fr = float(col[0] * I), fg = float(col[1] * I), fb = float(col[2] * I);
         o.r = fr, o.g = fg, o.b = fb;
