@@ -483,7 +483,10 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
     std::uint64_t entries = 0;
     for (const Tri& t : tris)
         entries += std::uint64_t(t.xmax / kTile - t.xmin / kTile + 1) * (t.ymax / kTile - t.ymin / kTile + 1);
-    const bool tiled = entries <= 32 * std::uint64_t(tris.size()) + 65536 && ntiles > 1;
+    // Bins are addressed with 32-bit offsets; when triangles span so many
+    // tiles that binning would cost more than it saves, draw in one pass.
+    const bool tiled = ntiles > 1 && entries <= 32 * std::uint64_t(tris.size()) + 65536 &&
+                       entries < std::numeric_limits<std::uint32_t>::max();
 
     if (!tiled) {
         std::unique_ptr<double[]> depth(new double[pixels]);
