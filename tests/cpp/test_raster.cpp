@@ -8,22 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "check.hpp"
 #include "core/viz/colormap.hpp"
 #include "core/viz/mesh_tools.hpp"
 #include "core/viz/rasterizer.hpp"
 
 using namespace quorvindel::viz;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
+using namespace qvtest;
 
 static double clamp_keep_nan(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
@@ -231,6 +223,5 @@ int main() {
     for (const Case& c : cases)
         for (const auto& s : sizes) compare(c, s[0], s[1]);
     compare(sphere(64, 128, false), 1024, 1024);
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures == 0 ? 0 : 1;
+    return report();
 }

@@ -4,22 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "check.hpp"
 #include "core/viz/descriptions.hpp"
 #include "core/viz/streamline.hpp"
 #include "core/viz/stress.hpp"
 
 using namespace quorvindel::viz;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
+using namespace qvtest;
 
 static StreamlineTracer uniform(double vx, double vy, double vz) {
     StreamlineTracer t;
@@ -120,6 +112,5 @@ int main() {
     stress_output();
     particles_and_transfer();
     overlay_colours();
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures == 0 ? 0 : 1;
+    return report();
 }
