@@ -4,6 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#define QV_SPH_AVX512 1
+#else
+#define QV_SPH_AVX512 0
+#endif
+
 namespace quorvindel::sph {
 
 namespace {
@@ -12,18 +19,85 @@ namespace {
 constexpr std::size_t kMinParticles = 48;
 // Cells per axis beyond which the cloud is too spread out to grid densely.
 constexpr double kMaxCellsPerAxis = 1 << 20;
-// Pair storage beyond which the lists cost more memory than they save time.
-constexpr std::size_t kMaxPairs = std::size_t{1} << 26;
+// List entries beyond which the lists would cost more memory than they save
+// time: the cloud is so crowded that nearly all pairs are neighbours.
+constexpr std::size_t kMaxEntries = std::size_t{1} << 25;
+// Cells are half the radius wide (plus a margin), so the neighbours of a
+// particle lie within two cells of its own along each axis.
+constexpr std::size_t kReach = 1;
+
+// A run of cell-ordered slots [b, e) scanned against point p: the particle
+// index of every slot that passes the radius test is written at out, which
+// has room for e - b + kSlack entries; returns the new end.
+struct Run {
+    const double* xs;
+    const double* ys;
+    const double* zs;
+    const std::uint32_t* sorted;
+    double px, py, pz, radius2;
+    bool inclusive;
+};
+constexpr std::size_t kSlack = 16;
+
+std::uint32_t* scan_scalar(const Run& r, const std::uint32_t (*runs)[2], int nruns, std::uint32_t* out) {
+    for (int q = 0; q < nruns; ++q)
+    for (std::uint32_t k = runs[q][0]; k < runs[q][1]; ++k) {
+        const double dx = r.px - r.xs[k];
+        const double dy = r.py - r.ys[k];
+        const double dz = r.pz - r.zs[k];
+        const double r2 = dx * dx + dy * dy + dz * dz;
+        // Branch-free append: the entry is written and kept only if it passes.
+        *out = r.sorted[k];
+        out += (r.inclusive ? r2 <= r.radius2 : r2 < r.radius2) ? 1 : 0;
+    }
+    return out;
+}
+
+#if QV_SPH_AVX512
+// Eight slots at a time, with the same subtractions, products and sums per
+// lane as the scalar test.
+[[gnu::target("avx512f")]] std::uint32_t* scan_avx512(const Run& r, const std::uint32_t (*runs)[2], int nruns,
+                                                        std::uint32_t* out) {
+    const __m512d px = _mm512_set1_pd(r.px);
+    const __m512d py = _mm512_set1_pd(r.py);
+    const __m512d pz = _mm512_set1_pd(r.pz);
+    const __m512d limit = _mm512_set1_pd(r.radius2);
+    for (int q = 0; q < nruns; ++q)
+    for (std::uint32_t k = runs[q][0], e = runs[q][1]; k < e; k += 8) {
+        const std::uint32_t left = e - k;
+        const __mmask8 live = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
+        const __m512d dx = _mm512_sub_pd(px, _mm512_maskz_loadu_pd(live, r.xs + k));
+        const __m512d dy = _mm512_sub_pd(py, _mm512_maskz_loadu_pd(live, r.ys + k));
+        const __m512d dz = _mm512_sub_pd(pz, _mm512_maskz_loadu_pd(live, r.zs + k));
+        const __m512d r2 =
+            _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz));
+        const __mmask8 pass = r.inclusive ? _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LE_OQ)
+                                          : _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LT_OQ);
+        const __m512i idx = _mm512_maskz_loadu_epi32(__mmask16(live), r.sorted + k);
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi32(__mmask16(pass), idx));
+        out += __builtin_popcount(static_cast<unsigned>(pass));
+    }
+    return out;
+}
+#endif
+
+using ScanFn = std::uint32_t* (*)(const Run&, const std::uint32_t (*)[2], int, std::uint32_t*);
+
+ScanFn pick_scan() {
+#if QV_SPH_AVX512
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return scan_avx512;
+#endif
+    return scan_scalar;
+}
 
 }  // namespace
 
 void NeighborLists::build(const std::vector<Vec3>& positions, double radius2, bool inclusive) {
     built_ = try_build(positions, radius2, inclusive);
     if (!built_) {
-        start_.clear();
-        indices_.clear();
-        pair_i_ = {};
-        pair_j_ = {};
+        start_ = {};
+        indices_ = {};
     }
 }
 
@@ -44,11 +118,11 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
             hi[a] = std::max(hi[a], p[a]);
         }
     }
-    // Cells a little wider than the radius: any pair that passes the test in
-    // floating point lies in the same or adjacent cells, whatever the
-    // rounding of the cell coordinates (relative error far below the margin
-    // while coordinates stay below 2^20 cells).
-    const double cell = std::sqrt(radius2) * (1.0 + 1e-3);
+    // Any pair that passes the test in floating point lies within kReach
+    // cells along each axis, whatever the rounding of the cell coordinates:
+    // their relative error stays far below the margin while coordinates stay
+    // below 2^20 cells.
+    const double cell = std::sqrt(radius2) * (1.0 + 1e-3) / static_cast<double>(kReach);
     const double inv = 1.0 / cell;
     if (!std::isfinite(inv) || !(inv > 0.0)) return false;
     std::size_t dims[3];
@@ -57,11 +131,13 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
         if (!(span < kMaxCellsPerAxis)) return false;
         dims[a] = static_cast<std::size_t>(span) + 1;
     }
-    const std::size_t cells = dims[0] * dims[1] * dims[2];  // below 2^60
-    if (cells > 8 * n + 4096) return false;                // too sparse for a dense grid
+    const std::size_t gx = dims[0], gy = dims[1], gz = dims[2];
+    const std::size_t cells = gx * gy * gz;   // below 2^60
+    if (cells > 8 * n + 4096) return false;  // too sparse for a dense grid
 
-    // Counting sort of the particles by cell, stable, so every cell lists its
-    // particles in ascending index order.
+    // Counting sort of the particles by cell, stable, with their coordinates
+    // copied in that order so a run of neighbouring cells is one run of
+    // memory.
     cell_of_.resize(n);
     cell_start_.assign(cells + 1, 0);
     auto coord = [&](double v, int a) {
@@ -70,74 +146,79 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
     };
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3& p = positions[i];
-        const std::size_t c = coord(p[0], 0) + dims[0] * (coord(p[1], 1) + dims[1] * coord(p[2], 2));
+        const std::size_t c = coord(p[0], 0) + gx * (coord(p[1], 1) + gy * coord(p[2], 2));
         cell_of_[i] = static_cast<std::uint32_t>(c);
         ++cell_start_[c + 1];
     }
     for (std::size_t c = 0; c < cells; ++c) cell_start_[c + 1] += cell_start_[c];
     sorted_.resize(n);
+    sx_.resize(n);
+    sy_.resize(n);
+    sz_.resize(n);
     {
         std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) sorted_[fill[cell_of_[i]]++] = static_cast<std::uint32_t>(i);
-    }
-
-    // Pairs i < j in lexicographic order: i ascending outside, each i's
-    // partners sorted after its scan.
-    auto passes = [&](double r2) { return inclusive ? r2 <= radius2 : r2 < radius2; };
-    pair_i_.clear();
-    pair_j_.clear();
-    const std::size_t sx = 1, sy = dims[0], sz = dims[0] * dims[1];
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3& pi = positions[i];
-        const std::size_t c = cell_of_[i];
-        const std::size_t cx = c % dims[0], cy = (c / dims[0]) % dims[1], cz = c / sz;
-        const std::size_t first = pair_j_.size();
-        for (std::size_t z = cz == 0 ? 0 : cz - 1; z <= cz + 1 && z < dims[2]; ++z) {
-            for (std::size_t y = cy == 0 ? 0 : cy - 1; y <= cy + 1 && y < dims[1]; ++y) {
-                const std::size_t x0 = cx == 0 ? 0 : cx - 1;
-                const std::size_t x1 = cx + 1 < dims[0] ? cx + 1 : cx;
-                // Cells x0..x1 of one row are contiguous in the sorted array.
-                const std::size_t row = y * sy + z * sz;
-                const std::uint32_t b = cell_start_[row + x0 * sx];
-                const std::uint32_t e = cell_start_[row + x1 * sx + 1];
-                for (std::uint32_t k = b; k < e; ++k) {
-                    const std::uint32_t j = sorted_[k];
-                    if (j <= i) continue;
-                    if (passes(distance_squared(pi, positions[j]))) pair_j_.push_back(j);
-                }
-            }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t k = fill[cell_of_[i]]++;
+            sorted_[k] = static_cast<std::uint32_t>(i);
+            sx_[k] = positions[i][0];
+            sy_[k] = positions[i][1];
+            sz_[k] = positions[i][2];
         }
-        std::sort(pair_j_.begin() + static_cast<std::ptrdiff_t>(first), pair_j_.end());
-        pair_i_.resize(pair_j_.size(), static_cast<std::uint32_t>(i));
-        if (pair_j_.size() > kMaxPairs) return false;
     }
 
-    // Lists: partners below i (ascending, from the pairs in order), i itself
-    // when it passes its own test, partners above i (ascending).
-    const std::size_t pairs = pair_j_.size();
-    lower_count_.assign(n, 0);
-    std::vector<std::uint32_t> upper_count(n, 0);
-    for (std::size_t k = 0; k < pairs; ++k) {
-        ++lower_count_[pair_j_[k]];
-        ++upper_count[pair_i_[k]];
+    // The runs of sorted slots around cell c: for each of the (2 kReach + 1)^2
+    // rows (y, z) near it, the cells x - kReach .. x + kReach, contiguous.
+    constexpr std::size_t kRows = (2 * kReach + 1) * (2 * kReach + 1);
+    auto runs_of = [&](std::size_t c, std::uint32_t (&runs)[kRows][2]) {
+        const std::size_t x = c % gx, y = (c / gx) % gy, z = c / (gx * gy);
+        const std::size_t x0 = x >= kReach ? x - kReach : 0, x1 = std::min(x + kReach, gx - 1);
+        const std::size_t y0 = y >= kReach ? y - kReach : 0, y1 = std::min(y + kReach, gy - 1);
+        const std::size_t z0 = z >= kReach ? z - kReach : 0, z1 = std::min(z + kReach, gz - 1);
+        int r = 0;
+        for (std::size_t zz = z0; zz <= z1; ++zz)
+            for (std::size_t yy = y0; yy <= y1; ++yy) {
+                const std::size_t row = gx * (yy + gy * zz);
+                runs[r][0] = cell_start_[row + x0];
+                runs[r][1] = cell_start_[row + x1 + 1];
+                ++r;
+            }
+        for (; r < static_cast<int>(kRows); ++r) runs[r][0] = runs[r][1] = 0;
+    };
+
+    // Particle a's list: the slots of the runs around its cell that pass.
+    static const ScanFn scan = pick_scan();
+    start_.resize(n + 1);
+    std::size_t used = 0;
+    Run run;
+    run.xs = sx_.data();
+    run.ys = sy_.data();
+    run.zs = sz_.data();
+    run.sorted = sorted_.data();
+    run.radius2 = radius2;
+    run.inclusive = inclusive;
+    std::uint32_t runs[kRows][2];
+    std::size_t last_cell = cells;
+    std::size_t room = 0;  // candidates of a's runs
+    for (std::size_t a = 0; a < n; ++a) {
+        start_[a] = used;
+        const std::size_t c = cell_of_[a];
+        if (c != last_cell) {
+            runs_of(c, runs);
+            last_cell = c;
+            room = 0;
+            for (const auto& r : runs) room += r[1] - r[0];
+        }
+        if (indices_.size() < used + room + kSlack) {
+            if (used + room > kMaxEntries) return false;
+            indices_.resize(std::max(2 * indices_.size(), used + room + kSlack));
+        }
+        run.px = positions[a][0];
+        run.py = positions[a][1];
+        run.pz = positions[a][2];
+        std::uint32_t* out = scan(run, runs, static_cast<int>(kRows), indices_.data() + used);
+        used = static_cast<std::size_t>(out - indices_.data());
     }
-    const bool self = passes(0.0);
-    start_.assign(n + 1, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        start_[i + 1] = start_[i] + lower_count_[i] + (self ? 1 : 0) + upper_count[i];
-    indices_.resize(start_[n]);
-    std::vector<std::size_t> lower_at(start_.begin(), start_.end() - 1);
-    std::vector<std::size_t> upper_at(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t at = start_[i] + lower_count_[i];
-        if (self) indices_[at++] = static_cast<std::uint32_t>(i);
-        upper_at[i] = at;
-    }
-    for (std::size_t k = 0; k < pairs; ++k) {
-        const std::uint32_t i = pair_i_[k], j = pair_j_[k];
-        indices_[lower_at[j]++] = i;
-        indices_[upper_at[i]++] = j;
-    }
+    start_[n] = used;
     return true;
 }
 

@@ -1,13 +1,16 @@
 // Neighbour lists of a particle cloud: for every particle i, the indices j
 // (i itself included) whose squared distance |x_i - x_j|^2 passes the
-// radius test, in ascending index order.
+// radius test, in no particular order.
 //
-// Sums over these lists visit exactly the terms an all-pairs loop over
-// j = 0 .. n-1 would add (the others contribute nothing), in the same order,
-// so they give the same bits. The lists come from a uniform cell grid; for
+// A sum over j of a term t(i, j) in ascending j, as an all-pairs loop adds
+// it, is obtained by visiting a = 0 .. n-1 and adding t(b, a) to the sum of
+// every b in a's list: each sum then receives exactly the terms that pass
+// (the others contribute nothing) in ascending order, so it gives the same
+// bits. The lists come from a uniform cell grid; for
 // clouds the grid cannot bin (non-finite positions, a non-positive or
-// non-finite radius, extents far beyond the radius, pathological crowding)
-// the lists are not built and callers loop over all pairs instead.
+// non-finite radius, extents far beyond the radius, crowding that would make
+// the lists quadratic in size) they are not built and callers loop over all
+// pairs instead.
 #pragma once
 
 #include <array>
@@ -34,7 +37,7 @@ public:
     // False when build() fell back: every j is then a candidate.
     bool built() const { return built_; }
 
-    // Indices of particle i's list (valid when built()).
+    // Particle i's list (valid when built()).
     const std::uint32_t* begin(std::size_t i) const { return indices_.data() + start_[i]; }
     const std::uint32_t* end(std::size_t i) const { return indices_.data() + start_[i + 1]; }
     std::size_t size(std::size_t i) const { return start_[i + 1] - start_[i]; }
@@ -43,26 +46,14 @@ private:
     bool try_build(const std::vector<Vec3>& positions, double radius2, bool inclusive);
 
     bool built_ = false;
+    // List i is indices_[start_[i] .. start_[i + 1]).
     std::vector<std::size_t> start_;
     std::vector<std::uint32_t> indices_;
     // Scratch kept between builds to avoid reallocating every step.
     std::vector<std::uint32_t> cell_of_;
     std::vector<std::uint32_t> cell_start_;
     std::vector<std::uint32_t> sorted_;
-    std::vector<std::uint32_t> pair_i_;
-    std::vector<std::uint32_t> pair_j_;
-    std::vector<std::uint32_t> lower_count_;
+    std::vector<double> sx_, sy_, sz_;
 };
-
-// Calls f(j) for every candidate j of particle i in ascending order: the
-// list when it was built, else every particle.
-template <class F>
-inline void for_each_candidate(const NeighborLists& lists, std::size_t i, std::size_t n, F&& f) {
-    if (lists.built()) {
-        for (const std::uint32_t* p = lists.begin(i); p != lists.end(i); ++p) f(static_cast<std::size_t>(*p));
-    } else {
-        for (std::size_t j = 0; j < n; ++j) f(j);
-    }
-}
 
 }  // namespace quorvindel::sph

@@ -1,10 +1,17 @@
+// The SPH step. Every per-particle sum runs over j in ascending index
+// order, as the all-pairs loops do. With neighbour lists the sums are built
+// the other way round: visiting a = 0 .. n-1 and adding a's term to each of
+// its neighbours b gives every b its terms in ascending order too, with the
+// same operations, hence the same bits.
 #include "core/sph/sph_step.hpp"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "common/numeric.hpp"
 
 namespace quorvindel::sph {
+
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -14,6 +21,7 @@ double pow6(double h) {
     const double h2 = h * h;
     return h2 * (h2 * h2);
 }
+
 }  // namespace
 
 std::size_t Particles::add(const Vec3& pos, double density) {
@@ -44,92 +52,178 @@ double poly6_factor(double h) {
 
 double spiky_gradient_factor(double h) { return -45.0 / (kPi * pow6(h)); }
 
-void sph_step(Particles& p, const SphParams& params, EquationOfState eos, double dt, StepScratch& scratch) {
+namespace {
+
+struct Constants {
+    double h, h2, mass_poly6, spiky, visc_lap, neg_m, k, rho0, mu_m;
+    EquationOfState eos;
+};
+
+double pressure_of(const Constants& c, double rho) {
+    return c.eos == EquationOfState::Relative ? c.k * (rho / c.rho0 - 1.0) : c.k * (rho - c.rho0);
+}
+
+// Phase 1 from the lists: rho_b = max(sum_a m W_poly6(r_ab), 0.001), a
+// ascending (b itself included).
+void densities_from_lists(Particles& p, const Constants& c, const NeighborLists& nb) {
     const std::size_t n = p.size();
-    if (n == 0) return;
-    const double h = params.h;
-    const double h2 = h * h;
-    const double m = params.particle_mass;
-    const double rho0 = params.rest_density;
-    const double k = params.stiffness;
-    const double mass_poly6 = m * poly6_factor(h);
-    const double spiky = spiky_gradient_factor(h);
-    const double visc_lap = 45.0 / (kPi * pow6(h));
     const auto& x = p.positions;
+    double* sum = p.densities.data();
+    for (std::size_t b = 0; b < n; ++b) sum[b] = 0.0;
+    for (std::size_t a = 0; a < n; ++a) {
+        const Vec3 xa = x[a];
+        for (const std::uint32_t* it = nb.begin(a); it != nb.end(a); ++it) {
+            const std::uint32_t b = *it;
+            const double r2 = distance_squared(x[b], xa);
+            if (c.h2 > r2) {
+                const double d = c.h2 - r2;
+                sum[b] += c.mass_poly6 * (d * d * d);
+            }
+        }
+    }
+    for (std::size_t b = 0; b < n; ++b) {
+        const double rho = sum[b] > 0.001 ? sum[b] : 0.001;  // max ignoring NaN
+        p.densities[b] = rho;
+        p.pressures[b] = pressure_of(c, rho);
+    }
+}
 
-    scratch.neighbors.build(x, h2, false);
-    const NeighborLists& nb = scratch.neighbors;
+// Phase 2 from the lists: the pressure and viscosity sums of every b, a
+// ascending, into acc (six sums per particle).
+void force_sums_from_lists(const Particles& p, const Constants& c, const NeighborLists& nb,
+                           std::vector<std::array<double, 6>>& acc) {
+    const std::size_t n = p.size();
+    const auto& x = p.positions;
+    const auto& v = p.velocities;
+    const double* pressure = p.pressures.data();
+    acc.assign(n, {0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    for (std::size_t a = 0; a < n; ++a) {
+        const Vec3 xa = x[a];
+        const Vec3 va = v[a];
+        const double pa = pressure[a];
+        const double two_rho_a = 2.0 * p.densities[a];
+        const double visc_a = c.mu_m / p.densities[a];
+        for (const std::uint32_t* it = nb.begin(a); it != nb.end(a); ++it) {
+            const std::uint32_t b = *it;
+            if (b == a) continue;
+            const Vec3& xb = x[b];
+            const double dx = xb[0] - xa[0];
+            const double dy = xb[1] - xa[1];
+            const double dz = xb[2] - xa[2];
+            const double r2 = dx * dx + dy * dy + dz * dz;
+            if (!(r2 < c.h2 && r2 >= 1e-20)) continue;
+            const double r = std::sqrt(r2);
+            const double hr = c.h - r;
+            std::array<double, 6>& s = acc[b];
+            const double sp = c.neg_m * (pressure[b] + pa) / two_rho_a * c.spiky * (hr * hr) / r;
+            s[0] += sp * dx;
+            s[1] += sp * dy;
+            s[2] += sp * dz;
+            const double sv = visc_a * c.visc_lap * hr;
+            const Vec3& vb = v[b];
+            s[3] += sv * (va[0] - vb[0]);
+            s[4] += sv * (va[1] - vb[1]);
+            s[5] += sv * (va[2] - vb[2]);
+        }
+    }
+}
 
-    // 1. Density (poly6, i itself included) and pressure.
+// The same two phases as plain all-pairs loops, for clouds without lists.
+void densities_all_pairs(Particles& p, const Constants& c) {
+    const std::size_t n = p.size();
+    const auto& x = p.positions;
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3 xi = x[i];
         double sum = 0.0;
-        for_each_candidate(nb, i, n, [&](std::size_t j) {
+        for (std::size_t j = 0; j < n; ++j) {
             const double r2 = distance_squared(xi, x[j]);
-            if (h2 > r2) {
-                const double d = h2 - r2;
-                sum += mass_poly6 * (d * d * d);
+            if (c.h2 > r2) {
+                const double d = c.h2 - r2;
+                sum += c.mass_poly6 * (d * d * d);
             }
-        });
+        }
         const double rho = sum > 0.001 ? sum : 0.001;  // max ignoring NaN
         p.densities[i] = rho;
-        p.pressures[i] = eos == EquationOfState::Relative ? k * (rho / rho0 - 1.0) : k * (rho - rho0);
+        p.pressures[i] = pressure_of(c, rho);
     }
+}
 
-    // 2. Accelerations from the stored densities and pressures; nothing moves
-    // yet. 2 rho_j and mu m / rho_j are the same for every i.
-    scratch.accelerations.resize(n);
-    scratch.two_rho.resize(n);
-    scratch.visc_over_rho.resize(n);
-    const double mu_m = params.viscosity * m;
-    for (std::size_t j = 0; j < n; ++j) {
-        scratch.two_rho[j] = 2.0 * p.densities[j];
-        scratch.visc_over_rho[j] = mu_m / p.densities[j];
-    }
-    const double* two_rho = scratch.two_rho.data();
-    const double* visc_over_rho = scratch.visc_over_rho.data();
+void force_sums_all_pairs(const Particles& p, const Constants& c, std::vector<std::array<double, 6>>& acc) {
+    const std::size_t n = p.size();
+    const auto& x = p.positions;
     const auto& v = p.velocities;
-    const double neg_m = -m;
+    acc.assign(n, {0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3 xi = x[i];
         const Vec3 vi = v[i];
         const double pi = p.pressures[i];
-        double ps[3] = {0.0, 0.0, 0.0};
-        double vs[3] = {0.0, 0.0, 0.0};
-        for_each_candidate(nb, i, n, [&](std::size_t j) {
-            if (j == i) return;
+        std::array<double, 6>& s = acc[i];
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == i) continue;
             const Vec3& xj = x[j];
             const double dx = xi[0] - xj[0];
             const double dy = xi[1] - xj[1];
             const double dz = xi[2] - xj[2];
             const double r2 = dx * dx + dy * dy + dz * dz;
-            if (!(r2 < h2 && r2 >= 1e-20)) return;
+            if (!(r2 < c.h2 && r2 >= 1e-20)) continue;
             const double r = std::sqrt(r2);
-            const double hr = h - r;
+            const double hr = c.h - r;
             // Spiky-kernel gradient: -m (p_i + p_j) / (2 rho_j) grad W
-            const double sp = neg_m * (pi + p.pressures[j]) / two_rho[j] * spiky * (hr * hr) / r;
-            ps[0] += sp * dx;
-            ps[1] += sp * dy;
-            ps[2] += sp * dz;
+            const double sp = c.neg_m * (pi + p.pressures[j]) / (2.0 * p.densities[j]) * c.spiky * (hr * hr) / r;
+            s[0] += sp * dx;
+            s[1] += sp * dy;
+            s[2] += sp * dz;
             // Viscosity-kernel Laplacian: mu m / rho_j lap W (v_j - v_i)
-            const double sv = visc_over_rho[j] * visc_lap * hr;
+            const double sv = c.mu_m / p.densities[j] * c.visc_lap * hr;
             const Vec3& vj = v[j];
-            vs[0] += sv * (vj[0] - vi[0]);
-            vs[1] += sv * (vj[1] - vi[1]);
-            vs[2] += sv * (vj[2] - vi[2]);
-        });
-        const double rho = p.densities[i];
-        Vec3& a = scratch.accelerations[i];
-        for (int c = 0; c < 3; ++c) a[c] = (ps[c] + vs[c]) / rho + params.gravity[c];
+            s[3] += sv * (vj[0] - vi[0]);
+            s[4] += sv * (vj[1] - vi[1]);
+            s[5] += sv * (vj[2] - vi[2]);
+        }
+    }
+}
+
+}  // namespace
+
+void sph_step(Particles& p, const SphParams& params, EquationOfState eos, double dt, StepScratch& scratch) {
+    const std::size_t n = p.size();
+    if (n == 0) return;
+    Constants c;
+    c.h = params.h;
+    c.h2 = c.h * c.h;
+    c.mass_poly6 = params.particle_mass * poly6_factor(c.h);
+    c.spiky = spiky_gradient_factor(c.h);
+    c.visc_lap = 45.0 / (kPi * pow6(c.h));
+    c.neg_m = -params.particle_mass;
+    c.k = params.stiffness;
+    c.rho0 = params.rest_density;
+    c.mu_m = params.viscosity * params.particle_mass;
+    c.eos = eos;
+
+    // 1. Density (poly6, i itself included) and pressure, stored now.
+    // 2. Pressure and viscosity sums from them; nothing moves yet.
+    NeighborLists& nb = scratch.neighbors;
+    nb.build(p.positions, c.h2, false);
+    if (nb.built()) {
+        densities_from_lists(p, c, nb);
+        force_sums_from_lists(p, c, nb, scratch.sums);
+    } else {
+        densities_all_pairs(p, c);
+        force_sums_all_pairs(p, c, scratch.sums);
     }
 
-    // 3-4. Kick, then drift with the new velocity.
+    // 3-4. a = (pressure sum + viscosity sum) / rho + g; kick, then drift with
+    // the new velocity.
     for (std::size_t i = 0; i < n; ++i) {
+        const std::array<double, 6>& s = scratch.sums[i];
+        const double rho = p.densities[i];
         Vec3& vi = p.velocities[i];
         Vec3& xi = p.positions[i];
-        const Vec3& a = scratch.accelerations[i];
-        for (int c = 0; c < 3; ++c) vi[c] = vi[c] + a[c] * dt;
-        for (int c = 0; c < 3; ++c) xi[c] = xi[c] + vi[c] * dt;
+        for (int k = 0; k < 3; ++k) {
+            const double a = (s[k] + s[k + 3]) / rho + params.gravity[k];
+            vi[k] = vi[k] + a * dt;
+        }
+        for (int k = 0; k < 3; ++k) xi[k] = xi[k] + vi[k] * dt;
     }
 }
 

@@ -42,9 +42,7 @@ struct Particles {
 // Scratch reused from step to step.
 struct StepScratch {
     NeighborLists neighbors;
-    std::vector<Vec3> accelerations;
-    std::vector<double> two_rho;
-    std::vector<double> visc_over_rho;
+    std::vector<std::array<double, 6>> sums;  // pressure and viscosity sums
 };
 
 // One step of the particles (n > 0 or not): densities and pressures are

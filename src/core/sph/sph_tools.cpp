@@ -92,9 +92,12 @@ std::vector<bool> SphSimulation::detect_surface_particles(double r, std::uint64_
     lists.build(x, r2, true);
     for (std::size_t i = 0; i < n; ++i) {
         std::uint64_t count = 0;
-        for_each_candidate(lists, i, n, [&](std::size_t j) {
-            if (j != i && distance_squared(x[i], x[j]) <= r2) ++count;
-        });
+        if (lists.built()) {
+            count = lists.size(i) - 1;  // the list holds i itself
+        } else {
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i && distance_squared(x[i], x[j]) <= r2) ++count;
+        }
         out[i] = count < threshold;
     }
     return out;
