@@ -1,13 +1,6 @@
-// The D3Q19 step. Collision and streaming run as one pass over the grid: each
-// cell's post-collision populations are written straight to the cells they
-// stream to (push), in the other buffer. That equals collide-then-pull
-// because every destination is written exactly once and the source buffer is
-// only read.
-//
-// Every value is computed with the operations, constants and summation order
-// of the scalar BGK formulas; runs of cells along x are computed several at a
-// time with the same operations, so the bits do not depend on which path (or
-// which CPU) computes a cell.
+// The D3Q19 step: collision and push streaming in one pass over the rows of
+// the grid (row_kernels.hpp), then bounce-back. Every value is computed with
+// the operations, constants and summation order of the scalar BGK formulas.
 
 // The packs never cross a non-inlined call, so GCC's note about the calling
 // convention of wide vectors on targets without them does not apply.
@@ -18,6 +11,7 @@
 #include <cmath>
 
 #include "core/lbm/lbm3d_simulation.hpp"
+#include "core/lbm/row_kernels.hpp"
 #include "core/lbm/simd_pack.hpp"
 
 #if QV_LBM_PACKED && defined(__x86_64__)
@@ -31,8 +25,6 @@ namespace quorvindel::lbm {
 using namespace d3q19;
 
 namespace {
-
-constexpr auto kWall = static_cast<std::uint8_t>(LbmBoundary::NoSlipWall);
 
 struct Rates {
     double omega;
@@ -71,128 +63,64 @@ QV_LBM_INLINE V moment(const V (&f)[kQ]) {
 // sign of a zero velocity cannot reach feq). Opposite directions share cu up
 // to its sign, so 3 cu and 4.5 cu cu are formed once per pair; negation is
 // exact, so both get the bits of their own evaluation.
-template <bool kForce, class V>
-QV_LBM_INLINE void collide(const V (&f)[kQ], const Rates& p, V (&post)[kQ]) {
-    V rho = f[0];
-#pragma GCC unroll 19
-    for (int i = 1; i < kQ; ++i) rho = rho + f[i];
-    const V sx = moment<kCx>(f);
-    const V sy = moment<kCy>(f);
-    const V sz = moment<kCz>(f);
-    const V zero{};
-    const auto positive = rho > 1e-15;
-    const V inv = simd::select(positive, 1.0 / rho, zero);
-    V ux = inv * sx;
-    V uy = inv * sy;
-    V uz = inv * sz;
-    if constexpr (kForce) {
-        const V d = p.two_omega * simd::select(positive, rho, simd::broadcast<V>(1e-15));
-        ux = ux + p.fx / d;
-        uy = uy + p.fy / d;
-        uz = uz + p.fz / d;
-    }
-    const V s = 1.5 * (ux * ux + uy * uy + uz * uz);
-    // The zero-weight terms of c_i . u.
-    const V zx = 0.0 * ux;
-    const V zy = 0.0 * uy;
-    const V zz = 0.0 * uz;
-    auto relax = [&](int i, V w_rho, V factor) {
-        post[i] = p.omega * (w_rho * factor) + p.one_minus_omega * f[i];
-    };
-    auto pair = [&](int i, int j, V w_rho, V cu) {
-        const V a = 3.0 * cu;
-        const V q = 4.5 * cu * cu;
-        relax(i, w_rho, 1.0 + a + q - s);
-        relax(j, w_rho, 1.0 - a + q - s);
-    };
-    {
-        const V cu = zx + zy + zz;
-        relax(0, kWeight[0] * rho, 1.0 + 3.0 * cu + 4.5 * cu * cu - s);
-    }
-    const V w_axis = kWeight[1] * rho;
-    const V w_diag = kWeight[7] * rho;
-    pair(1, 2, w_axis, ux + zy + zz);
-    pair(3, 4, w_axis, zx + uy + zz);
-    pair(5, 6, w_axis, zx + zy + uz);
-    pair(7, 10, w_diag, ux + uy + zz);
-    pair(8, 9, w_diag, uy - ux + zz);
-    pair(11, 14, w_diag, ux + zy + uz);
-    pair(12, 13, w_diag, zy - ux + uz);
-    pair(15, 18, w_diag, zx + uy + uz);
-    pair(16, 17, w_diag, zx - uy + uz);
-}
+struct D3q19Kernel {
+    static constexpr int kQ = d3q19::kQ;
+    static constexpr const int (&kCx)[kQ] = d3q19::kCx;
+    using Rates = quorvindel::lbm::Rates;
 
-// Source rows (direction planes of row (y, z)) and destination rows (row
-// (y + cy_i, z + cz_i) of plane i) of one grid row along x.
-struct Row {
-    const double* src[kQ];
-    double* dst[kQ];
-    const std::uint8_t* boundary;
-    std::size_t width;
+    template <bool kForce, class V>
+    QV_LBM_INLINE static void collide(const V (&f)[kQ], const Rates& p, V (&post)[kQ]) {
+        V rho = f[0];
+    #pragma GCC unroll 19
+        for (int i = 1; i < kQ; ++i) rho = rho + f[i];
+        const V sx = moment<kCx>(f);
+        const V sy = moment<kCy>(f);
+        const V sz = moment<kCz>(f);
+        const V zero{};
+        const auto positive = rho > 1e-15;
+        const V inv = simd::select(positive, 1.0 / rho, zero);
+        V ux = inv * sx;
+        V uy = inv * sy;
+        V uz = inv * sz;
+        if constexpr (kForce) {
+            const V d = p.two_omega * simd::select(positive, rho, simd::broadcast<V>(1e-15));
+            ux = ux + p.fx / d;
+            uy = uy + p.fy / d;
+            uz = uz + p.fz / d;
+        }
+        const V s = 1.5 * (ux * ux + uy * uy + uz * uz);
+        // The zero-weight terms of c_i . u.
+        const V zx = 0.0 * ux;
+        const V zy = 0.0 * uy;
+        const V zz = 0.0 * uz;
+        auto relax = [&](int i, V w_rho, V factor) {
+            post[i] = p.omega * (w_rho * factor) + p.one_minus_omega * f[i];
+        };
+        auto pair = [&](int i, int j, V w_rho, V cu) {
+            const V a = 3.0 * cu;
+            const V q = 4.5 * cu * cu;
+            relax(i, w_rho, 1.0 + a + q - s);
+            relax(j, w_rho, 1.0 - a + q - s);
+        };
+        {
+            const V cu = zx + zy + zz;
+            relax(0, kWeight[0] * rho, 1.0 + 3.0 * cu + 4.5 * cu * cu - s);
+        }
+        const V w_axis = kWeight[1] * rho;
+        const V w_diag = kWeight[7] * rho;
+        pair(1, 2, w_axis, ux + zy + zz);
+        pair(3, 4, w_axis, zx + uy + zz);
+        pair(5, 6, w_axis, zx + zy + uz);
+        pair(7, 10, w_diag, ux + uy + zz);
+        pair(8, 9, w_diag, uy - ux + zz);
+        pair(11, 14, w_diag, ux + zy + uz);
+        pair(12, 13, w_diag, zy - ux + uz);
+        pair(15, 18, w_diag, zx + uy + uz);
+        pair(16, 17, w_diag, zx - uy + uz);
+    }
 };
 
-QV_LBM_INLINE std::size_t wrap_x(std::size_t x, int cx, std::size_t width) {
-    if (cx > 0) return x + 1 == width ? 0 : x + 1;
-    if (cx < 0) return x == 0 ? width - 1 : x - 1;
-    return x;
-}
-
-template <bool kForce>
-QV_LBM_INLINE void cell_scalar(const Row& row, std::size_t x, const Rates& p) {
-    double f[kQ];
-    double post[kQ];
-#pragma GCC unroll 19
-    for (int i = 0; i < kQ; ++i) f[i] = row.src[i][x];
-    if (row.boundary[x] == kWall) {
-#pragma GCC unroll 19
-        for (int i = 0; i < kQ; ++i) post[i] = f[i];  // walls keep their populations
-    } else {
-        collide<kForce>(f, p, post);
-    }
-#pragma GCC unroll 19
-    for (int i = 0; i < kQ; ++i) row.dst[i][wrap_x(x, kCx[i], row.width)] = post[i];
-}
-
-// L cells from x on, none of them on the periodic seam.
-template <int L, bool kForce>
-QV_LBM_INLINE void cells_packed(const Row& row, std::size_t x, const Rates& p) {
-#if QV_LBM_PACKED
-    using V = simd::Pack<L>;
-    V f[kQ];
-    V post[kQ];
-#pragma GCC unroll 19
-    for (int i = 0; i < kQ; ++i) f[i] = simd::load<L>(row.src[i] + x);
-    collide<kForce>(f, p, post);
-    const std::uint8_t* b = row.boundary + x;
-    bool any_wall = false;
-    for (int k = 0; k < L; ++k) any_wall |= b[k] == kWall;
-    if (any_wall) {
-        const simd::Mask<L> wall = simd::bytes_equal<L>(b, kWall);
-#pragma GCC unroll 19
-        for (int i = 0; i < kQ; ++i) post[i] = simd::select(wall, f[i], post[i]);
-    }
-#pragma GCC unroll 19
-    for (int i = 0; i < kQ; ++i) simd::store<L>(row.dst[i] + x + kCx[i], post[i]);
-#else
-    for (int k = 0; k < L; ++k) cell_scalar<kForce>(row, x + k, p);
-#endif
-}
-
-template <int L, bool kForce>
-QV_LBM_INLINE void row_step(const Row& row, const Rates& p) {
-    const std::size_t w = row.width;
-    if (w < 3) {
-        for (std::size_t x = 0; x < w; ++x) cell_scalar<kForce>(row, x, p);
-        return;
-    }
-    // The first and last cells stream across the periodic seam; every cell
-    // in between streams within its destination rows, so it can be packed.
-    cell_scalar<kForce>(row, 0, p);
-    std::size_t x = 1;
-    for (; x + L <= w - 1; x += L) cells_packed<L, kForce>(row, x, p);
-    for (; x < w - 1; ++x) cell_scalar<kForce>(row, x, p);
-    cell_scalar<kForce>(row, w - 1, p);
-}
+using Row = rows::Row<D3q19Kernel>;
 
 struct Pass {
     const double* src;
@@ -204,12 +132,6 @@ struct Pass {
     Rates rates;
     bool force;
 };
-
-QV_LBM_INLINE std::size_t wrap_step(std::size_t v, int c, std::size_t size) {
-    if (c > 0) return v + 1 == size ? 0 : v + 1;
-    if (c < 0) return v == 0 ? size - 1 : v - 1;
-    return v;
-}
 
 template <int L>
 QV_LBM_INLINE void all_rows(const Pass& pass) {
@@ -224,15 +146,15 @@ QV_LBM_INLINE void all_rows(const Pass& pass) {
             const std::size_t r = (y + ny * z) * nx;
             row.boundary = pass.boundary + r;
             for (int i = 0; i < kQ; ++i) {
-                const std::size_t yd = wrap_step(y, kCy[i], ny);
-                const std::size_t zd = wrap_step(z, kCz[i], nz);
+                const std::size_t yd = rows::wrap(y, kCy[i], ny);
+                const std::size_t zd = rows::wrap(z, kCz[i], nz);
                 row.src[i] = pass.src + i * n + r;
                 row.dst[i] = pass.dst + i * n + (yd + ny * zd) * nx;
             }
             if (pass.force)
-                row_step<L, true>(row, pass.rates);
+                rows::row_step<D3q19Kernel, L, true>(row, pass.rates);
             else
-                row_step<L, false>(row, pass.rates);
+                rows::row_step<D3q19Kernel, L, false>(row, pass.rates);
         }
     }
 }
