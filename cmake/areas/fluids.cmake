@@ -8,7 +8,7 @@ list(APPEND QV_CORE_SOURCES
   src/core/sph/sph_step.cpp
   src/core/sph/sph_simulation.cpp
   src/core/sph/sph_tools.cpp
-  src/core/sph/world_sph.cpp
+  src/core/sph/particle_fluid.cpp
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/lbm3d.cpp

@@ -28,16 +28,7 @@ void register_lbm3d_simulation(nb::module_& sub) {
     cls.def_prop_ro("step_count", &Sim::step_count, "Step count.");
     cls.def("step", &Sim::step, "Advance the simulation by one D3Q19 step (BGK + streaming + bounce-back).");
     cls.def(
-        "run",
-        [](Sim& s, U64 steps) {
-            const std::uint64_t n = steps.get();
-            if (s.cell_count() == 0) return s.run(n);
-            // Long runs stay interruptible (Ctrl-C) between steps.
-            for (std::uint64_t i = 0; i < n; ++i) {
-                s.step();
-                if (PyErr_CheckSignals() != 0) throw nb::python_error();
-            }
-        },
+        "run", [](Sim& s, U64 steps) { run_interruptible(s, steps.get()); },
         nb::arg("steps"), "Run `steps` steps.");
     cls.def(
         "density_at", [](const Sim& s, U64 x, U64 y, U64 z) { return s.density_at(x.get(), y.get(), z.get()); },
@@ -70,7 +61,8 @@ void register_lbm_boundary_functions(nb::module_& sub) {
         nb::arg("sim"), nb::arg("z_layer"), nb::arg("vel"),
         "Apply a moving-wall (Zou-He) velocity boundary to a row of cells.");
     add_function(
-        sub, "zou_he_velocity_inlet", [](lb::LbmSimulation& sim, double ux_in) { lb::zou_he_velocity_inlet(sim, ux_in); },
+        sub, "zou_he_velocity_inlet",
+        [](lb::LbmSimulation& sim, double ux_in) { lb::zou_he_velocity_inlet(sim, ux_in); },
         nb::arg("sim"), nb::arg("ux_in"), "Zou-He inlet boundary condition: prescribe velocity at x=0.");
     add_function(
         sub, "zou_he_pressure_outlet", [](lb::LbmSimulation& sim) { lb::zou_he_pressure_outlet(sim); },

@@ -62,7 +62,7 @@ void bind_particles(nb::class_<sp::SphSimulation>& cls) {
     cls.def("step", &Sim::step, nb::arg("dt"), "Advance the simulation by `dt` seconds.");
     cls.def("time", &Sim::time, "Accumulated simulation time.");
     cls.def("step_count", &Sim::step_count, "Number of completed steps.");
-    cls.def("particle_count", &Sim::particle_count, "Number of particles.");
+    cls.def("particle_count", [](const Sim& s) { return s.particle_count(); }, "Number of particles.");
     cls.def(
         "position", [](const Sim& s, USize i) { return s.position(i.get()); }, nb::arg("i"),
         "Position `[x, y, z]` of particle `i`, or None.");
@@ -147,8 +147,12 @@ void bind_aggregates(nb::class_<sp::SphSimulation>& cls) {
     cls.def("min_density", &Sim::min_density, "Smallest particle density.");
     cls.def("mean_density", &Sim::mean_density, "Mean particle density.");
     cls.def("density_variance", &Sim::density_variance, "Population variance of the particle densities.");
-    cls.def("all_positions", &Sim::all_positions, "All positions as a flat list `[x0, y0, z0, x1, ...]`.");
-    cls.def("all_velocities", &Sim::all_velocities, "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]`.");
+    cls.def(
+        "all_positions", [](const Sim& s) { return s.all_positions(); },
+        "All positions as a flat list `[x0, y0, z0, x1, ...]`.");
+    cls.def(
+        "all_velocities", [](const Sim& s) { return s.all_velocities(); },
+        "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]`.");
     cls.def("get_density_field", &Sim::density_field, "Density of every particle.");
     cls.def("get_pressure_field", &Sim::pressure_field, "Pressure of every particle.");
 }

@@ -107,7 +107,7 @@ void bind_sph_sim(nb::module_& world) {
         "Add nx * ny * nz particles on a cubic lattice of spacing `dx` starting at `origin`.");
     cls.def("step", &S::step, nb::arg("dt"), "Advance the simulation by `dt` (leapfrog integration).");
     cls.def("time", &S::time, "Accumulated simulation time.");
-    cls.def("particle_count", &S::particle_count, "Number of particles.");
+    cls.def("particle_count", [](const S& s) { return s.particle_count(); }, "Number of particles.");
     cls.def(
         "position", [](const S& s, USize i) { return s.position(i.get()); }, nb::arg("i"),
         "Position `[x, y, z]` of particle `i`, or None.");
@@ -121,13 +121,17 @@ void bind_sph_sim(nb::module_& world) {
         "pressure", [](const S& s, USize i) { return s.pressure(i.get()); }, nb::arg("i"),
         "Pressure of particle `i`, or None.");
     cls.def(
-        "smoothing_length", [](const S& s) { return s.config().params.h; }, "Smoothing length h.");
+        "smoothing_length", [](const S& s) { return s.params().h; }, "Smoothing length h.");
     cls.def(
-        "rest_density", [](const S& s) { return s.config().params.rest_density; }, "Rest density.");
+        "rest_density", [](const S& s) { return s.params().rest_density; }, "Rest density.");
     cls.def(
-        "particle_mass", [](const S& s) { return s.config().params.particle_mass; }, "Particle mass.");
-    cls.def("all_positions", &S::all_positions, "All positions as a flat list `[x0, y0, z0, x1, ...]`.");
-    cls.def("all_velocities", &S::all_velocities, "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]`.");
+        "particle_mass", [](const S& s) { return s.params().particle_mass; }, "Particle mass.");
+    cls.def(
+        "all_positions", [](const S& s) { return s.all_positions(); },
+        "All positions as a flat list `[x0, y0, z0, x1, ...]`.");
+    cls.def(
+        "all_velocities", [](const S& s) { return s.all_velocities(); },
+        "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]`.");
 }
 
 }  // namespace

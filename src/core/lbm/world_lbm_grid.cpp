@@ -18,6 +18,13 @@ std::size_t grid_cells(const WorldLbmConfig& c) {
     return num::checked_alloc_count({c.width, c.height, 2 * kQ}, sizeof(double), "LBM grid size") / (2 * kQ);
 }
 
+// (v - e) mod size for a velocity component e of -1, 0 or 1.
+std::size_t upstream(std::size_t v, int e, std::size_t size) {
+    if (e > 0) return v == 0 ? size - 1 : v - 1;
+    if (e < 0) return v + 1 == size ? 0 : v + 1;
+    return v;
+}
+
 // Momentum sum_k e_k f_k, written out per axis.
 std::array<double, 2> momentum(const double* f) {
     return {f[1] - f[3] + f[5] - f[6] - f[7] + f[8], f[2] - f[4] + f[5] + f[6] - f[7] - f[8]};
@@ -65,11 +72,8 @@ void WorldLbmGrid::step() {
         for (std::size_t y = 0; y < h; ++y) {
             for (std::size_t x = 0; x < w; ++x) {
                 double* f = &populations_[(y * w + x) * kQ];
-                for (int k = 0; k < kQ; ++k) {
-                    const std::size_t xs = kEx[k] > 0 ? (x == 0 ? w - 1 : x - 1) : kEx[k] < 0 ? (x + 1 == w ? 0 : x + 1) : x;
-                    const std::size_t ys = kEy[k] > 0 ? (y == 0 ? h - 1 : y - 1) : kEy[k] < 0 ? (y + 1 == h ? 0 : y + 1) : y;
-                    f[k] = scratch_[(ys * w + xs) * kQ + k];
-                }
+                for (int k = 0; k < kQ; ++k)
+                    f[k] = scratch_[(upstream(y, kEy[k], h) * w + upstream(x, kEx[k], w)) * kQ + k];
             }
         }
     }

@@ -27,10 +27,6 @@ SphConfig SphConfig::gas() {
     return c;
 }
 
-std::size_t SphSimulation::add_particle(const Vec3& pos) {
-    return particles_.add(pos, config_.params.rest_density);
-}
-
 std::size_t SphSimulation::add_particle_with_velocity(const Vec3& pos, const Vec3& vel) {
     const std::size_t i = add_particle(pos);
     particles_.velocities[i] = vel;
@@ -44,12 +40,8 @@ std::pair<std::size_t, std::size_t> SphSimulation::add_particles(const std::vect
     return {before, particles_.size()};
 }
 
-void SphSimulation::set_velocity(std::size_t i, const Vec3& vel) {
-    if (i < particles_.size()) particles_.velocities[i] = vel;
-}
-
 void SphSimulation::step(double dt) {
-    sph_step(particles_, config_.params, EquationOfState::Relative, dt, scratch_);
+    advance(EquationOfState::Relative, dt);
     if (config_.floor_enabled) {
         for (std::size_t i = 0; i < particles_.size(); ++i) {
             Vec3& x = particles_.positions[i];
@@ -62,38 +54,6 @@ void SphSimulation::step(double dt) {
     }
     time_ += dt;
     ++step_count_;
-}
-
-std::optional<Vec3> SphSimulation::position(std::size_t i) const {
-    if (i >= particles_.size()) return std::nullopt;
-    return particles_.positions[i];
-}
-
-std::optional<Vec3> SphSimulation::velocity(std::size_t i) const {
-    if (i >= particles_.size()) return std::nullopt;
-    return particles_.velocities[i];
-}
-
-std::optional<double> SphSimulation::density(std::size_t i) const {
-    if (i >= particles_.size()) return std::nullopt;
-    return particles_.densities[i];
-}
-
-void add_lattice_block(Particles& p, const Vec3& origin, std::uint64_t nx, std::uint64_t ny, std::uint64_t nz,
-                       double dx, double density) {
-    if (nx == 0 || ny == 0 || nz == 0) return;
-    p.reserve_more(num::checked_product({nx, ny, nz}, "particle block size"));
-    for (std::uint64_t iz = 0; iz < nz; ++iz)
-        for (std::uint64_t iy = 0; iy < ny; ++iy)
-            for (std::uint64_t ix = 0; ix < nx; ++ix)
-                p.add({origin[0] + static_cast<double>(ix) * dx, origin[1] + static_cast<double>(iy) * dx,
-                       origin[2] + static_cast<double>(iz) * dx},
-                      density);
-}
-
-void SphSimulation::add_particle_block(const Vec3& origin, std::uint64_t nx, std::uint64_t ny, std::uint64_t nz,
-                                       double dx) {
-    add_lattice_block(particles_, origin, nx, ny, nz, dx, config_.params.rest_density);
 }
 
 std::size_t SphSimulation::remove_below_y(double y_min) {
@@ -131,15 +91,5 @@ void SphSimulation::apply_global_impulse(const Vec3& dv) {
     for (Vec3& v : particles_.velocities)
         for (int c = 0; c < 3; ++c) v[c] += dv[c];
 }
-
-std::vector<double> flatten(const std::vector<Vec3>& v) {
-    std::vector<double> out;
-    out.reserve(3 * v.size());
-    for (const Vec3& p : v) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-std::vector<double> SphSimulation::all_positions() const { return flatten(particles_.positions); }
-std::vector<double> SphSimulation::all_velocities() const { return flatten(particles_.velocities); }
 
 }  // namespace quorvindel::sph

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/sph/sph_step.hpp"
+#include "core/sph/particle_fluid.hpp"
 
 namespace quorvindel::sph {
 
@@ -22,25 +22,17 @@ struct SphConfig {
     static SphConfig gas();
 };
 
-class SphSimulation {
+class SphSimulation : public ParticleFluid {
 public:
-    explicit SphSimulation(const SphConfig& config) : config_(config) {}
+    explicit SphSimulation(const SphConfig& config) : ParticleFluid(config.params), config_(config) {}
 
     const SphConfig& config() const { return config_; }
     double time() const { return time_; }
     std::uint64_t step_count() const { return step_count_; }
-    std::size_t particle_count() const { return particles_.size(); }
-    const Particles& particles() const { return particles_; }
 
-    std::size_t add_particle(const Vec3& pos);
     std::size_t add_particle_with_velocity(const Vec3& pos, const Vec3& vel);
     std::pair<std::size_t, std::size_t> add_particles(const std::vector<Vec3>& positions);
-    void set_velocity(std::size_t i, const Vec3& vel);
     void step(double dt);
-
-    std::optional<Vec3> position(std::size_t i) const;
-    std::optional<Vec3> velocity(std::size_t i) const;
-    std::optional<double> density(std::size_t i) const;
 
     // Neighbour and smoothing-length queries (squared distances against r^2).
     std::optional<std::vector<std::size_t>> neighbors(std::size_t i, double r) const;
@@ -54,7 +46,6 @@ public:
     std::vector<std::size_t> surface_particle_indices(double r, std::uint64_t threshold) const;
 
     // Bulk editing.
-    void add_particle_block(const Vec3& origin, std::uint64_t nx, std::uint64_t ny, std::uint64_t nz, double dx);
     std::size_t remove_below_y(double y_min);
     void clamp_velocities(double max_speed);
     void apply_global_impulse(const Vec3& dv);
@@ -69,25 +60,13 @@ public:
     double min_density() const;
     double mean_density() const;
     double density_variance() const;
-    std::vector<double> all_positions() const;
-    std::vector<double> all_velocities() const;
     const std::vector<double>& density_field() const { return particles_.densities; }
     const std::vector<double>& pressure_field() const { return particles_.pressures; }
 
 private:
-    SphConfig config_;
-    Particles particles_;
+    SphConfig config_;  // its params are also the base's
     double time_ = 0.0;
     std::uint64_t step_count_ = 0;
-    StepScratch scratch_;
 };
-
-// Shared by both particle fluids: nx * ny * nz particles on a cubic lattice,
-// z outermost, x innermost; the count is checked before anything is added.
-void add_lattice_block(Particles& p, const Vec3& origin, std::uint64_t nx, std::uint64_t ny, std::uint64_t nz,
-                       double dx, double density);
-
-// Flat x0, y0, z0, x1, ... copy of a vector list.
-std::vector<double> flatten(const std::vector<Vec3>& v);
 
 }  // namespace quorvindel::sph

@@ -88,6 +88,26 @@ void densities_from_lists(Particles& p, const Constants& c, const NeighborLists&
     }
 }
 
+// The terms particle i receives from j (dx = x_i - x_j): the spiky-kernel
+// gradient -m (p_i + p_j) / (2 rho_j) grad W and the viscosity-kernel
+// Laplacian mu m / rho_j lap W (v_j - v_i), added to the six sums s. Pairs
+// at or beyond h, and pairs closer than 1e-10, exert nothing.
+inline void add_pair_terms(const Constants& c, double dx, double dy, double dz, double p_sum, double two_rho_j,
+                           double visc_j, const Vec3& vi, const Vec3& vj, std::array<double, 6>& s) {
+    const double r2 = dx * dx + dy * dy + dz * dz;
+    if (!(r2 < c.h2 && r2 >= 1e-20)) return;
+    const double r = std::sqrt(r2);
+    const double hr = c.h - r;
+    const double sp = c.neg_m * p_sum / two_rho_j * c.spiky * (hr * hr) / r;
+    s[0] += sp * dx;
+    s[1] += sp * dy;
+    s[2] += sp * dz;
+    const double sv = visc_j * c.visc_lap * hr;
+    s[3] += sv * (vj[0] - vi[0]);
+    s[4] += sv * (vj[1] - vi[1]);
+    s[5] += sv * (vj[2] - vi[2]);
+}
+
 // Phase 2 from the lists: the pressure and viscosity sums of every b, a
 // ascending, into acc (six sums per particle).
 void force_sums_from_lists(const Particles& p, const Constants& c, const NeighborLists& nb,
@@ -107,23 +127,8 @@ void force_sums_from_lists(const Particles& p, const Constants& c, const Neighbo
             const std::uint32_t b = *it;
             if (b == a) continue;
             const Vec3& xb = x[b];
-            const double dx = xb[0] - xa[0];
-            const double dy = xb[1] - xa[1];
-            const double dz = xb[2] - xa[2];
-            const double r2 = dx * dx + dy * dy + dz * dz;
-            if (!(r2 < c.h2 && r2 >= 1e-20)) continue;
-            const double r = std::sqrt(r2);
-            const double hr = c.h - r;
-            std::array<double, 6>& s = acc[b];
-            const double sp = c.neg_m * (pressure[b] + pa) / two_rho_a * c.spiky * (hr * hr) / r;
-            s[0] += sp * dx;
-            s[1] += sp * dy;
-            s[2] += sp * dz;
-            const double sv = visc_a * c.visc_lap * hr;
-            const Vec3& vb = v[b];
-            s[3] += sv * (va[0] - vb[0]);
-            s[4] += sv * (va[1] - vb[1]);
-            s[5] += sv * (va[2] - vb[2]);
+            add_pair_terms(c, xb[0] - xa[0], xb[1] - xa[1], xb[2] - xa[2], pressure[b] + pa, two_rho_a, visc_a,
+                           v[b], va, acc[b]);
         }
     }
 }
@@ -161,24 +166,8 @@ void force_sums_all_pairs(const Particles& p, const Constants& c, std::vector<st
         for (std::size_t j = 0; j < n; ++j) {
             if (j == i) continue;
             const Vec3& xj = x[j];
-            const double dx = xi[0] - xj[0];
-            const double dy = xi[1] - xj[1];
-            const double dz = xi[2] - xj[2];
-            const double r2 = dx * dx + dy * dy + dz * dz;
-            if (!(r2 < c.h2 && r2 >= 1e-20)) continue;
-            const double r = std::sqrt(r2);
-            const double hr = c.h - r;
-            // Spiky-kernel gradient: -m (p_i + p_j) / (2 rho_j) grad W
-            const double sp = c.neg_m * (pi + p.pressures[j]) / (2.0 * p.densities[j]) * c.spiky * (hr * hr) / r;
-            s[0] += sp * dx;
-            s[1] += sp * dy;
-            s[2] += sp * dz;
-            // Viscosity-kernel Laplacian: mu m / rho_j lap W (v_j - v_i)
-            const double sv = c.mu_m / p.densities[j] * c.visc_lap * hr;
-            const Vec3& vj = v[j];
-            s[3] += sv * (vj[0] - vi[0]);
-            s[4] += sv * (vj[1] - vi[1]);
-            s[5] += sv * (vj[2] - vi[2]);
+            add_pair_terms(c, xi[0] - xj[0], xi[1] - xj[1], xi[2] - xj[2], pi + p.pressures[j], 2.0 * p.densities[j],
+                           c.mu_m / p.densities[j], vi, v[j], s);
         }
     }
 }

@@ -3,12 +3,7 @@
 // simulation leaves the time unchanged.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <vector>
-
-#include "core/sph/sph_step.hpp"
+#include "core/sph/particle_fluid.hpp"
 
 namespace quorvindel::sph {
 
@@ -17,36 +12,21 @@ struct WorldSphConfig {
     static WorldSphConfig water() { return WorldSphConfig{}; }  // SphParams defaults are water
 };
 
-class WorldSphSim {
+class WorldSphSim : public ParticleFluid {
 public:
-    explicit WorldSphSim(const WorldSphConfig& config) : config_(config) {}
+    explicit WorldSphSim(const WorldSphConfig& config) : ParticleFluid(config.params) {}
 
-    const WorldSphConfig& config() const { return config_; }
+    WorldSphConfig config() const { return WorldSphConfig{params_}; }
     double time() const { return time_; }
-    std::size_t particle_count() const { return particles_.size(); }
-    const Particles& particles() const { return particles_; }
 
-    // Appends a particle at rest (density rest_density, pressure 0) and
-    // returns its index; set_velocity may then give it a velocity.
-    std::size_t add_particle(const Vec3& pos) { return particles_.add(pos, config_.params.rest_density); }
-    void set_velocity(std::size_t i, const Vec3& vel) {
-        if (i < particles_.size()) particles_.velocities[i] = vel;
+    void step(double dt) {
+        if (particles_.size() == 0) return;
+        advance(EquationOfState::Absolute, dt);
+        time_ += dt;
     }
-    void add_particle_block(const Vec3& origin, std::uint64_t nx, std::uint64_t ny, std::uint64_t nz, double dx);
-    void step(double dt);
-
-    std::optional<Vec3> position(std::size_t i) const;
-    std::optional<Vec3> velocity(std::size_t i) const;
-    std::optional<double> density(std::size_t i) const;
-    std::optional<double> pressure(std::size_t i) const;
-    std::vector<double> all_positions() const;
-    std::vector<double> all_velocities() const;
 
 private:
-    WorldSphConfig config_;
-    Particles particles_;
     double time_ = 0.0;
-    StepScratch scratch_;
 };
 
 }  // namespace quorvindel::sph
