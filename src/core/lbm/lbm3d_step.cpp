@@ -14,12 +14,6 @@
 #include "core/lbm/row_kernels.hpp"
 #include "core/lbm/simd_pack.hpp"
 
-#if QV_LBM_PACKED && defined(__x86_64__)
-#define QV_LBM3D_DISPATCH 1
-#else
-#define QV_LBM3D_DISPATCH 0
-#endif
-
 namespace quorvindel::lbm {
 
 using namespace d3q19;
@@ -159,35 +153,18 @@ QV_LBM_INLINE void all_rows(const Pass& pass) {
     }
 }
 
-// One entry per instruction set: the same template compiled for the vector
-// width of each, chosen once at run time. The results are identical; only
-// the speed differs.
-#if QV_LBM_PACKED
-[[gnu::flatten]] void rows_baseline(const Pass& pass) { all_rows<2>(pass); }
-#else
-void rows_baseline(const Pass& pass) { all_rows<1>(pass); }
-#endif
-
-#if QV_LBM3D_DISPATCH
-[[gnu::target("avx2"), gnu::flatten]] void rows_avx2(const Pass& pass) { all_rows<4>(pass); }
-[[gnu::target("avx512f"), gnu::flatten]] void rows_avx512(const Pass& pass) { all_rows<8>(pass); }
-#endif
-
-using RowsFn = void (*)(const Pass&);
-
-RowsFn pick_rows() {
-#if QV_LBM3D_DISPATCH
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return rows_avx512;
-    if (__builtin_cpu_supports("avx2")) return rows_avx2;
-#endif
-    return rows_baseline;
-}
+struct D3q19Grid {
+    using Pass = quorvindel::lbm::Pass;
+    template <int L>
+    QV_LBM_INLINE static void all(const Pass& pass) {
+        all_rows<L>(pass);
+    }
+};
 
 }  // namespace
 
 void Lbm3dSimulation::collide_and_stream() {
-    static const RowsFn rows = pick_rows();
+    static const rows::PassFn<D3q19Grid> run_rows = rows::pick_pass<D3q19Grid>();
     Pass pass;
     pass.src = populations_.data();
     pass.dst = next_.data();
@@ -200,7 +177,7 @@ void Lbm3dSimulation::collide_and_stream() {
     // or NaN; then the division is skipped.
     pass.force = !(body_force_[0] == 0.0 && body_force_[1] == 0.0 && body_force_[2] == 0.0 &&
                    std::fabs(pass.rates.two_omega) >= 1e-290);
-    rows(pass);
+    run_rows(pass);
 }
 
 }  // namespace quorvindel::lbm

@@ -95,4 +95,44 @@ QV_LBM_INLINE void row_step(const Row<K>& row, const typename K::Rates& p) {
     cell_scalar<K, kForce>(row, w - 1, p);
 }
 
+// Entry points per instruction set for a grid pass G (a type with G::Pass and
+// an always-inlined G::all<L>(pass)): the same loops compiled for the vector
+// width of each, chosen once at run time. The results are identical; only
+// the speed differs.
+template <class G>
+using PassFn = void (*)(const typename G::Pass&);
+
+#if QV_LBM_PACKED
+template <class G>
+[[gnu::flatten]] void pass_baseline(const typename G::Pass& pass) {
+    G::template all<2>(pass);
+}
+#else
+template <class G>
+void pass_baseline(const typename G::Pass& pass) {
+    G::template all<1>(pass);
+}
+#endif
+
+#if QV_LBM_PACKED && defined(__x86_64__)
+template <class G>
+[[gnu::target("avx2"), gnu::flatten]] void pass_avx2(const typename G::Pass& pass) {
+    G::template all<4>(pass);
+}
+template <class G>
+[[gnu::target("avx512f"), gnu::flatten]] void pass_avx512(const typename G::Pass& pass) {
+    G::template all<8>(pass);
+}
+#endif
+
+template <class G>
+PassFn<G> pick_pass() {
+#if QV_LBM_PACKED && defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return pass_avx512<G>;
+    if (__builtin_cpu_supports("avx2")) return pass_avx2<G>;
+#endif
+    return pass_baseline<G>;
+}
+
 }  // namespace quorvindel::lbm::rows
