@@ -57,23 +57,30 @@ CASES += [("uniform", 2, 0.2), ("lattice", 3, 0.0707), ("uniform", 4, -0.1), ("c
 
 
 @pytest.mark.parametrize("kind, seed, h", CASES, ids=[f"{k}-{s}-h{h}" for k, s, h in CASES])
-@pytest.mark.parametrize("extra", [[1e12, 0.0, 0.0], [math.nan, 0.0, 0.0]], ids=["far", "nan"])
-def test_grid_lists_match_all_pairs_bit_for_bit(kind, seed, h, extra):
-    # One far-away or NaN particle makes the cloud ungriddable, so the second
-    # simulation runs the all-pairs loops; the extra particle adds nothing to
-    # anyone else's sums.
+@pytest.mark.parametrize(
+    "extra_a, extra_b",
+    [(None, [1e12, 0.0, 0.0]), (None, [math.nan, 0.0, 0.0]), ([3e3, 0.0, 0.0], [math.inf, 0.0, 0.0])],
+    ids=["dense-vs-far", "dense-vs-nan", "sparse-vs-inf"],
+)
+def test_grid_lists_match_all_pairs_bit_for_bit(kind, seed, h, extra_a, extra_b):
+    # A particle 1e12 away or a non-finite one makes the cloud ungriddable, so
+    # simulation b runs the all-pairs loops; one 3e3 away leaves the grid of a
+    # mostly empty (sorted by cell key instead of tabled). The extra particle
+    # adds nothing to anyone else's sums.
     pts = cloud(kind, seed)
     n = len(pts)
     a, b = world.PySphSim(with_h(h)), world.PySphSim(with_h(h))
     for p in pts.tolist():
         a.add_particle(p)
         b.add_particle(p)
-    b.add_particle(extra)
+    if extra_a:
+        a.add_particle(extra_a)
+    b.add_particle(extra_b)
     for _ in range(3):
         a.step(1e-3)
         b.step(1e-3)
-    assert a.all_positions() == b.all_positions()[: 3 * n]
-    assert a.all_velocities() == b.all_velocities()[: 3 * n]
+    assert a.all_positions()[: 3 * n] == b.all_positions()[: 3 * n]
+    assert a.all_velocities()[: 3 * n] == b.all_velocities()[: 3 * n]
     assert [a.density(i) for i in range(n)] == [b.density(i) for i in range(n)]
     assert [a.pressure(i) for i in range(n)] == [b.pressure(i) for i in range(n)]
 

@@ -132,39 +132,61 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
         dims[a] = static_cast<std::size_t>(span) + 1;
     }
     const std::size_t gx = dims[0], gy = dims[1], gz = dims[2];
-    const std::size_t cells = gx * gy * gz;   // below 2^60
-    if (cells > 8 * n + 4096) return false;  // too sparse for a dense grid
+    const std::size_t cells = gx * gy * gz;  // below 2^60
+    // A compact cloud is sorted into a dense table of cells; a sparse one
+    // (most cells empty) is sorted by cell key, and runs are found by binary
+    // search.
+    const bool dense = cells <= 8 * n + 4096;
 
-    // Counting sort of the particles by cell, stable, with their coordinates
+    // Particles sorted by cell, ties in index order, with their coordinates
     // copied in that order so a run of neighbouring cells is one run of
     // memory.
     cell_of_.resize(n);
-    cell_start_.assign(cells + 1, 0);
     auto coord = [&](double v, int a) {
         const auto c = static_cast<std::size_t>((v - lo[a]) * inv);
         return c < dims[a] ? c : dims[a] - 1;
     };
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3& p = positions[i];
-        const std::size_t c = coord(p[0], 0) + gx * (coord(p[1], 1) + gy * coord(p[2], 2));
-        cell_of_[i] = static_cast<std::uint32_t>(c);
-        ++cell_start_[c + 1];
+        cell_of_[i] = coord(p[0], 0) + gx * (coord(p[1], 1) + gy * coord(p[2], 2));
     }
-    for (std::size_t c = 0; c < cells; ++c) cell_start_[c + 1] += cell_start_[c];
     sorted_.resize(n);
+    if (dense) {
+        cell_start_.assign(cells + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) ++cell_start_[cell_of_[i] + 1];
+        for (std::size_t c = 0; c < cells; ++c) cell_start_[c + 1] += cell_start_[c];
+        std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) sorted_[fill[cell_of_[i]]++] = static_cast<std::uint32_t>(i);
+    } else {
+        cell_start_ = {};
+        for (std::size_t i = 0; i < n; ++i) sorted_[i] = static_cast<std::uint32_t>(i);
+        std::sort(sorted_.begin(), sorted_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return cell_of_[a] != cell_of_[b] ? cell_of_[a] < cell_of_[b] : a < b;
+        });
+        sorted_key_.resize(n);
+        for (std::size_t k = 0; k < n; ++k) sorted_key_[k] = cell_of_[sorted_[k]];
+    }
     sx_.resize(n);
     sy_.resize(n);
     sz_.resize(n);
-    {
-        std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t k = fill[cell_of_[i]]++;
-            sorted_[k] = static_cast<std::uint32_t>(i);
-            sx_[k] = positions[i][0];
-            sy_[k] = positions[i][1];
-            sz_[k] = positions[i][2];
-        }
+    for (std::size_t k = 0; k < n; ++k) {
+        const Vec3& p = positions[sorted_[k]];
+        sx_[k] = p[0];
+        sy_[k] = p[1];
+        sz_[k] = p[2];
     }
+    // Sorted slots [begin, end) of the cells first .. last (one row).
+    auto slots = [&](std::size_t first, std::size_t last, std::uint32_t (&run)[2]) {
+        if (dense) {
+            run[0] = cell_start_[first];
+            run[1] = cell_start_[last + 1];
+        } else {
+            const auto b = std::lower_bound(sorted_key_.begin(), sorted_key_.end(), first);
+            const auto e = std::upper_bound(b, sorted_key_.end(), last);
+            run[0] = static_cast<std::uint32_t>(b - sorted_key_.begin());
+            run[1] = static_cast<std::uint32_t>(e - sorted_key_.begin());
+        }
+    };
 
     // The runs of sorted slots around cell c: for each of the (2 kReach + 1)^2
     // rows (y, z) near it, the cells x - kReach .. x + kReach, contiguous.
@@ -178,8 +200,7 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
         for (std::size_t zz = z0; zz <= z1; ++zz)
             for (std::size_t yy = y0; yy <= y1; ++yy) {
                 const std::size_t row = gx * (yy + gy * zz);
-                runs[r][0] = cell_start_[row + x0];
-                runs[r][1] = cell_start_[row + x1 + 1];
+                slots(row + x0, row + x1, runs[r]);
                 ++r;
             }
         for (; r < static_cast<int>(kRows); ++r) runs[r][0] = runs[r][1] = 0;

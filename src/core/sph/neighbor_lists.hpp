@@ -8,9 +8,9 @@
 // (the others contribute nothing) in ascending order, so it gives the same
 // bits. The lists come from a uniform cell grid; for
 // clouds the grid cannot bin (non-finite positions, a non-positive or
-// non-finite radius, extents far beyond the radius, crowding that would make
-// the lists quadratic in size) they are not built and callers loop over all
-// pairs instead.
+// non-finite radius, extents beyond 2^20 radii, crowding that would make the
+// lists quadratic in size) they are not built and callers loop over all pairs
+// instead.
 #pragma once
 
 #include <array>
@@ -50,9 +50,10 @@ private:
     std::vector<std::size_t> start_;
     std::vector<std::uint32_t> indices_;
     // Scratch kept between builds to avoid reallocating every step.
-    std::vector<std::uint32_t> cell_of_;
-    std::vector<std::uint32_t> cell_start_;
-    std::vector<std::uint32_t> sorted_;
+    std::vector<std::uint64_t> cell_of_;     // cell key of each particle
+    std::vector<std::uint32_t> cell_start_;  // dense grids: first slot of each cell
+    std::vector<std::uint64_t> sorted_key_;  // sparse grids: cell key of each slot
+    std::vector<std::uint32_t> sorted_;      // particle index of each slot
     std::vector<double> sx_, sy_, sz_;
 };
 
