@@ -53,9 +53,9 @@ void bind_lbm_grid(nb::module_& world) {
     cls.def("step", &G::step,
             "Advance the simulation by one LBM time step.\n\n"
             "Collision (BGK with body-force shift) followed by periodic streaming.");
-    cls.def_prop_ro("width", &G::width, "Grid width.");
-    cls.def_prop_ro("height", &G::height, "Grid height.");
-    cls.def_prop_ro("step_count", &G::step_count, "Number of completed steps.");
+    cls.def("width", &G::width, "Grid width.");
+    cls.def("height", &G::height, "Grid height.");
+    cls.def("step_count", &G::step_count, "Number of completed steps.");
     cls.def(
         "density_at", [](const G& g, U64 x, U64 y) { return g.density_at(x.get(), y.get()); }, nb::arg("x"),
         nb::arg("y"), "Density at cell (x, y); 0 if out of bounds.");

@@ -50,7 +50,7 @@ def test_lbm_config_setter_errors():
 
 def test_new_grid_sums_the_stored_weights():
     grid = world.PyLbmGrid(world.PyLbmConfig(5, 4, 0.1))
-    assert (grid.width, grid.height, grid.step_count) == (5, 4, 0)
+    assert (grid.width(), grid.height(), grid.step_count()) == (5, 4, 0)
     assert grid.density_at(2, 3) == 1.0 + 2.0**-52
     assert grid.velocity_at(2, 3) == [0.0, 0.0]
     assert grid.density_field() == [1.0 + 2.0**-52] * 20
@@ -63,7 +63,7 @@ def test_body_force_moves_the_grid_by_half_the_force_per_step():
     grid = world.PyLbmGrid(cfg)
     cfg.viscosity = 5.0  # the grid copied what it needs
     grid.step()
-    assert grid.step_count == 1
+    assert grid.step_count() == 1
     for y in range(3):
         for x in range(4):
             assert grid.density_at(x, y) == pytest.approx(1.0, abs=1e-15)
@@ -119,7 +119,7 @@ def test_grid_edges_and_empty_grids():
     for size in [(0, 5), (5, 0)]:
         empty = world.PyLbmGrid(world.PyLbmConfig(*size, 0.1))
         empty.step()
-        assert empty.step_count == 1 and empty.density_field() == [] and empty.velocity_field() == []
+        assert empty.step_count() == 1 and empty.density_field() == [] and empty.velocity_field() == []
     with pytest.raises((MemoryError, ValueError)):
         world.PyLbmGrid(world.PyLbmConfig(2**40, 2**40, 0.1))
 
