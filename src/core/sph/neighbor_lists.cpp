@@ -17,18 +17,21 @@ namespace {
 
 // Below this count the all-pairs loops are as fast as building a grid.
 constexpr std::size_t kMinParticles = 48;
-// Cells per axis beyond which the cloud is too spread out to grid densely.
+// Cells per axis beyond which the cell coordinates could lose the precision
+// the margin below relies on.
 constexpr double kMaxCellsPerAxis = 1 << 20;
 // List entries beyond which the lists would cost more memory than they save
-// time: the cloud is so crowded that nearly all pairs are neighbours.
-constexpr std::size_t kMaxEntries = std::size_t{1} << 25;
-// Cells are half the radius wide (plus a margin), so the neighbours of a
-// particle lie within two cells of its own along each axis.
+// time: the cloud is so crowded that a large share of all pairs are
+// neighbours, and the all-pairs loops cost about as much.
+constexpr std::size_t kMinEntryBudget = std::size_t{1} << 25;
+constexpr std::size_t kEntriesPerParticle = 256;
+// Cells are 1/kReach of the radius wide (plus a margin), so the neighbours of
+// a particle lie within kReach cells of its own along each axis.
 constexpr std::size_t kReach = 1;
 
-// A run of cell-ordered slots [b, e) scanned against point p: the particle
+// Runs of cell-ordered slots [b, e) scanned against point p: the particle
 // index of every slot that passes the radius test is written at out, which
-// has room for e - b + kSlack entries; returns the new end.
+// has room for all the slots plus kSlack entries; returns the new end.
 struct Run {
     const double* xs;
     const double* ys;
@@ -40,15 +43,16 @@ struct Run {
 constexpr std::size_t kSlack = 16;
 
 std::uint32_t* scan_scalar(const Run& r, const std::uint32_t (*runs)[2], int nruns, std::uint32_t* out) {
-    for (int q = 0; q < nruns; ++q)
-    for (std::uint32_t k = runs[q][0]; k < runs[q][1]; ++k) {
-        const double dx = r.px - r.xs[k];
-        const double dy = r.py - r.ys[k];
-        const double dz = r.pz - r.zs[k];
-        const double r2 = dx * dx + dy * dy + dz * dz;
-        // Branch-free append: the entry is written and kept only if it passes.
-        *out = r.sorted[k];
-        out += (r.inclusive ? r2 <= r.radius2 : r2 < r.radius2) ? 1 : 0;
+    for (int q = 0; q < nruns; ++q) {
+        for (std::uint32_t k = runs[q][0]; k < runs[q][1]; ++k) {
+            const double dx = r.px - r.xs[k];
+            const double dy = r.py - r.ys[k];
+            const double dz = r.pz - r.zs[k];
+            const double r2 = dx * dx + dy * dy + dz * dz;
+            // Branch-free append: the entry is written and kept only if it passes.
+            *out = r.sorted[k];
+            out += (r.inclusive ? r2 <= r.radius2 : r2 < r.radius2) ? 1 : 0;
+        }
     }
     return out;
 }
@@ -62,20 +66,21 @@ std::uint32_t* scan_scalar(const Run& r, const std::uint32_t (*runs)[2], int nru
     const __m512d py = _mm512_set1_pd(r.py);
     const __m512d pz = _mm512_set1_pd(r.pz);
     const __m512d limit = _mm512_set1_pd(r.radius2);
-    for (int q = 0; q < nruns; ++q)
-    for (std::uint32_t k = runs[q][0], e = runs[q][1]; k < e; k += 8) {
-        const std::uint32_t left = e - k;
-        const __mmask8 live = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
-        const __m512d dx = _mm512_sub_pd(px, _mm512_maskz_loadu_pd(live, r.xs + k));
-        const __m512d dy = _mm512_sub_pd(py, _mm512_maskz_loadu_pd(live, r.ys + k));
-        const __m512d dz = _mm512_sub_pd(pz, _mm512_maskz_loadu_pd(live, r.zs + k));
-        const __m512d r2 =
-            _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz));
-        const __mmask8 pass = r.inclusive ? _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LE_OQ)
-                                          : _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LT_OQ);
-        const __m512i idx = _mm512_maskz_loadu_epi32(__mmask16(live), r.sorted + k);
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi32(__mmask16(pass), idx));
-        out += __builtin_popcount(static_cast<unsigned>(pass));
+    for (int q = 0; q < nruns; ++q) {
+        for (std::uint32_t k = runs[q][0], e = runs[q][1]; k < e; k += 8) {
+            const std::uint32_t left = e - k;
+            const __mmask8 live = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
+            const __m512d dx = _mm512_sub_pd(px, _mm512_maskz_loadu_pd(live, r.xs + k));
+            const __m512d dy = _mm512_sub_pd(py, _mm512_maskz_loadu_pd(live, r.ys + k));
+            const __m512d dz = _mm512_sub_pd(pz, _mm512_maskz_loadu_pd(live, r.zs + k));
+            const __m512d r2 =
+                _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz));
+            const __mmask8 pass = r.inclusive ? _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LE_OQ)
+                                              : _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LT_OQ);
+            const __m512i idx = _mm512_maskz_loadu_epi32(__mmask16(live), r.sorted + k);
+            _mm512_storeu_si512(out, _mm512_maskz_compress_epi32(__mmask16(pass), idx));
+            out += __builtin_popcount(static_cast<unsigned>(pass));
+        }
     }
     return out;
 }
@@ -208,6 +213,7 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
 
     // Particle a's list: the slots of the runs around its cell that pass.
     static const ScanFn scan = pick_scan();
+    const std::size_t budget = std::max(kMinEntryBudget, kEntriesPerParticle * n);
     start_.resize(n + 1);
     std::size_t used = 0;
     Run run;
@@ -230,7 +236,7 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
             for (const auto& r : runs) room += r[1] - r[0];
         }
         if (indices_.size() < used + room + kSlack) {
-            if (used + room > kMaxEntries) return false;
+            if (used + room > budget) return false;
             indices_.resize(std::max(2 * indices_.size(), used + room + kSlack));
         }
         run.px = positions[a][0];
