@@ -12,14 +12,22 @@
 
 namespace quorvindel::sph {
 
-
 namespace {
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kSixtyFourPi = 201.06192982974676;
 
+// h^6 and (h^2)^4 by repeated squaring.
 double pow6(double h) {
     const double h2 = h * h;
     return h2 * (h2 * h2);
+}
+
+// 315 / (64 pi h^9), computed as 315 / ((h^2)^4 h 64 pi).
+double poly6_factor(double h) {
+    const double h2 = h * h;
+    const double h8 = (h2 * h2) * (h2 * h2);
+    return 315.0 / (h8 * h * kSixtyFourPi);
 }
 
 }  // namespace
@@ -43,14 +51,6 @@ void Particles::reserve_more(std::size_t extra) {
     densities.reserve(n + extra);
     pressures.reserve(n + extra);
 }
-
-double poly6_factor(double h) {
-    const double h2 = h * h;
-    const double h8 = (h2 * h2) * (h2 * h2);
-    return 315.0 / (h8 * h * kSixtyFourPi);
-}
-
-double spiky_gradient_factor(double h) { return -45.0 / (kPi * pow6(h)); }
 
 namespace {
 
@@ -181,7 +181,7 @@ void sph_step(Particles& p, const SphParams& params, EquationOfState eos, double
     c.h = params.h;
     c.h2 = c.h * c.h;
     c.mass_poly6 = params.particle_mass * poly6_factor(c.h);
-    c.spiky = spiky_gradient_factor(c.h);
+    c.spiky = -45.0 / (kPi * pow6(c.h));
     c.visc_lap = 45.0 / (kPi * pow6(c.h));
     c.neg_m = -params.particle_mass;
     c.k = params.stiffness;

@@ -4,6 +4,7 @@
 // then a kick-then-drift update.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -48,9 +49,5 @@ struct StepScratch {
 // One step of the particles (n > 0 or not): densities and pressures are
 // stored first, then accelerations, velocities and positions.
 void sph_step(Particles& p, const SphParams& params, EquationOfState eos, double dt, StepScratch& scratch);
-
-// The two kernel normalisations, as the step computes them.
-double poly6_factor(double h);        // 315 / (64 pi h^9)
-double spiky_gradient_factor(double h);  // -45 / (pi h^6)
 
 }  // namespace quorvindel::sph
