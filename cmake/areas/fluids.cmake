@@ -15,3 +15,4 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/sph.cpp
   src/bindings/world_fluids.cpp
 )
+list(APPEND QV_CPP_TESTS test_sph)

@@ -64,7 +64,7 @@ public:
     const std::vector<double>& pressure_field() const { return particles_.pressures; }
 
 private:
-    SphConfig config_;  // its params are also the base's
+    SphConfig config_;  // floor settings; its params are the base class's params_
     double time_ = 0.0;
     std::uint64_t step_count_ = 0;
 };

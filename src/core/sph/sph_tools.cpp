@@ -136,14 +136,14 @@ Vec3 SphSimulation::center_of_mass() const {
 }
 
 double SphSimulation::kinetic_energy() const {
-    const double half_m = 0.5 * config_.params.particle_mass;
+    const double half_m = 0.5 * params_.particle_mass;
     double e = -0.0;
     for (const Vec3& v : particles_.velocities) e += half_m * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     return e;
 }
 
 Vec3 SphSimulation::total_momentum() const {
-    const double m = config_.params.particle_mass;
+    const double m = params_.particle_mass;
     Vec3 p{0.0, 0.0, 0.0};
     for (const Vec3& v : particles_.velocities)
         for (int c = 0; c < 3; ++c) p[c] += m * v[c];
