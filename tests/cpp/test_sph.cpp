@@ -87,6 +87,12 @@ static void lists_match_a_direct_scan() {
     compare(cloud, 0.01, false, "flat random cloud");
     cloud.push_back({4000.0, 0.0, 0.0});  // leaves most cells empty
     compare(cloud, 0.01, true, "sparse random cloud");
+    cloud[3] = {NAN, 0.0, 0.0};  // off the grid: passes no test, not even with itself
+    cloud[9] = {0.0, -INFINITY, 0.0};
+    compare(cloud, 0.01, true, "cloud with non-finite particles");
+    NeighborLists lists;
+    lists.build(cloud, 0.01, false);
+    check(lists.built() && lists.size(3) == 0 && lists.size(9) == 0, "non-finite particles have empty lists");
 }
 
 int main() {

@@ -58,15 +58,16 @@ CASES += [("uniform", 2, 0.2), ("lattice", 3, 0.0707), ("uniform", 4, -0.1), ("c
 
 @pytest.mark.parametrize("kind, seed, h", CASES, ids=[f"{k}-{s}-h{h}" for k, s, h in CASES])
 @pytest.mark.parametrize(
-    "extra_a, extra_b",
-    [(None, [1e12, 0.0, 0.0]), (None, [math.nan, 0.0, 0.0]), ([3e3, 0.0, 0.0], [math.inf, 0.0, 0.0])],
-    ids=["dense-vs-far", "dense-vs-nan", "sparse-vs-inf"],
+    "extra_a",
+    [None, [math.nan, 0.0, 0.0], [0.0, math.inf, 0.0], [3e3, 0.0, 0.0]],
+    ids=["compact", "with-nan", "with-inf", "sparse"],
 )
-def test_grid_lists_match_all_pairs_bit_for_bit(kind, seed, h, extra_a, extra_b):
-    # A particle 1e12 away or a non-finite one makes the cloud ungriddable, so
-    # simulation b runs the all-pairs loops; one 3e3 away leaves the grid of a
-    # mostly empty (sorted by cell key instead of tabled). The extra particle
-    # adds nothing to anyone else's sums.
+def test_grid_lists_match_all_pairs_bit_for_bit(kind, seed, h, extra_a):
+    # A particle 1e12 away leaves cells too many to number, so simulation b
+    # runs the all-pairs loops. Simulation a keeps its lists, with a particle
+    # off the grid (non-finite) or one 3e3 away that leaves most cells empty.
+    # The extra particles add nothing to anyone else's sums.
+    extra_b = [1e12, 0.0, 0.0]
     pts = cloud(kind, seed)
     n = len(pts)
     a, b = world.PySphSim(with_h(h)), world.PySphSim(with_h(h))

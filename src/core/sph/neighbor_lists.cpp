@@ -28,6 +28,8 @@ constexpr std::size_t kEntriesPerParticle = 256;
 // Cells are 1/kReach of the radius wide (plus a margin), so the neighbours of
 // a particle lie within kReach cells of its own along each axis.
 constexpr std::size_t kReach = 1;
+// Cell key of a particle that is not on the grid.
+constexpr std::uint64_t kNoCell = ~std::uint64_t{0};
 
 // Runs of cell-ordered slots [b, e) scanned against point p: the particle
 // index of every slot that passes the radius test is written at out, which
@@ -116,13 +118,20 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
         lo[a] = std::numeric_limits<double>::infinity();
         hi[a] = -std::numeric_limits<double>::infinity();
     }
+    // A particle with a non-finite coordinate passes no test, not even with
+    // itself (its squared distances are NaN or infinite): it stays off the
+    // grid and its list is empty.
+    auto placed = [](const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); };
+    std::size_t m = 0;
     for (const Vec3& p : positions) {
+        if (!placed(p)) continue;
+        ++m;
         for (int a = 0; a < 3; ++a) {
-            if (!std::isfinite(p[a])) return false;
             lo[a] = std::min(lo[a], p[a]);
             hi[a] = std::max(hi[a], p[a]);
         }
     }
+    if (m == 0) return false;
     // Any pair that passes the test in floating point lies within kReach
     // cells along each axis, whatever the rounding of the cell coordinates:
     // their relative error stays far below the margin while coordinates stay
@@ -141,7 +150,7 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
     // A compact cloud is sorted into a dense table of cells; a sparse one
     // (most cells empty) is sorted by cell key, and runs are found by binary
     // search.
-    const bool dense = cells <= 8 * n + 4096;
+    const bool dense = cells <= 8 * m + 4096;
 
     // Particles sorted by cell, ties in index order, with their coordinates
     // copied in that order so a run of neighbouring cells is one run of
@@ -153,28 +162,32 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
     };
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3& p = positions[i];
-        cell_of_[i] = coord(p[0], 0) + gx * (coord(p[1], 1) + gy * coord(p[2], 2));
+        cell_of_[i] = placed(p) ? coord(p[0], 0) + gx * (coord(p[1], 1) + gy * coord(p[2], 2)) : kNoCell;
     }
-    sorted_.resize(n);
+    sorted_.resize(m);
     if (dense) {
         cell_start_.assign(cells + 1, 0);
-        for (std::size_t i = 0; i < n; ++i) ++cell_start_[cell_of_[i] + 1];
+        for (std::size_t i = 0; i < n; ++i)
+            if (cell_of_[i] != kNoCell) ++cell_start_[cell_of_[i] + 1];
         for (std::size_t c = 0; c < cells; ++c) cell_start_[c + 1] += cell_start_[c];
         std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) sorted_[fill[cell_of_[i]]++] = static_cast<std::uint32_t>(i);
+        for (std::size_t i = 0; i < n; ++i)
+            if (cell_of_[i] != kNoCell) sorted_[fill[cell_of_[i]]++] = static_cast<std::uint32_t>(i);
     } else {
         cell_start_ = {};
-        for (std::size_t i = 0; i < n; ++i) sorted_[i] = static_cast<std::uint32_t>(i);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (cell_of_[i] != kNoCell) sorted_[k++] = static_cast<std::uint32_t>(i);
         std::sort(sorted_.begin(), sorted_.end(), [&](std::uint32_t a, std::uint32_t b) {
             return cell_of_[a] != cell_of_[b] ? cell_of_[a] < cell_of_[b] : a < b;
         });
-        sorted_key_.resize(n);
-        for (std::size_t k = 0; k < n; ++k) sorted_key_[k] = cell_of_[sorted_[k]];
+        sorted_key_.resize(m);
+        for (std::size_t j = 0; j < m; ++j) sorted_key_[j] = cell_of_[sorted_[j]];
     }
-    sx_.resize(n);
-    sy_.resize(n);
-    sz_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
+    sx_.resize(m);
+    sy_.resize(m);
+    sz_.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
         const Vec3& p = positions[sorted_[k]];
         sx_[k] = p[0];
         sy_[k] = p[1];
@@ -224,11 +237,12 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
     run.radius2 = radius2;
     run.inclusive = inclusive;
     std::uint32_t runs[kRows][2];
-    std::size_t last_cell = cells;
+    std::size_t last_cell = kNoCell;
     std::size_t room = 0;  // candidates of a's runs
     for (std::size_t a = 0; a < n; ++a) {
         start_[a] = used;
         const std::size_t c = cell_of_[a];
+        if (c == kNoCell) continue;
         if (c != last_cell) {
             runs_of(c, runs);
             last_cell = c;

@@ -7,10 +7,10 @@
 // every b in a's list: each sum then receives exactly the terms that pass
 // (the others contribute nothing) in ascending order, so it gives the same
 // bits. The lists come from a uniform cell grid; for
-// clouds the grid cannot bin (non-finite positions, a non-positive or
-// non-finite radius, extents beyond 2^20 radii, crowding that would make the
-// lists quadratic in size) they are not built and callers loop over all pairs
-// instead.
+// clouds the grid cannot bin (a non-positive or non-finite radius, extents
+// beyond 2^20 radii, crowding that would make the lists quadratic in size,
+// no particle at a finite position) they are not built and callers loop over
+// all pairs instead.
 #pragma once
 
 #include <array>
