@@ -52,17 +52,23 @@ static std::vector<std::vector<std::uint32_t>> direct(const std::vector<Vec3>& x
     return out;
 }
 
+// All partners in any order; partners above in ascending order.
 static void compare(const std::vector<Vec3>& x, double r2, bool inclusive, const std::string& what) {
-    NeighborLists lists;
-    lists.build(x, r2, inclusive);
-    check(lists.built(), what + ": lists built");
-    if (!lists.built()) return;
+    NeighborLists all, above;
+    all.build(x, r2, inclusive, NeighborLists::Partners::All);
+    above.build(x, r2, inclusive, NeighborLists::Partners::Above);
+    check(all.built() && above.built(), what + ": lists built");
+    if (!all.built() || !above.built()) return;
     const auto want = direct(x, r2, inclusive);
     bool same = true;
     for (std::size_t a = 0; a < x.size(); ++a) {
-        std::vector<std::uint32_t> got(lists.begin(a), lists.end(a));
+        std::vector<std::uint32_t> got(all.begin(a), all.end(a));
         std::sort(got.begin(), got.end());
         same = same && got == want[a];
+        std::vector<std::uint32_t> want_above;
+        for (std::uint32_t b : want[a])
+            if (b > a) want_above.push_back(b);
+        same = same && std::vector<std::uint32_t>(above.begin(a), above.end(a)) == want_above;
     }
     check(same, what);
 }
@@ -91,7 +97,7 @@ static void lists_match_a_direct_scan() {
     cloud[9] = {0.0, -INFINITY, 0.0};
     compare(cloud, 0.01, true, "cloud with non-finite particles");
     NeighborLists lists;
-    lists.build(cloud, 0.01, false);
+    lists.build(cloud, 0.01, false, NeighborLists::Partners::All);
     check(lists.built() && lists.size(3) == 0 && lists.size(9) == 0, "non-finite particles have empty lists");
 }
 

@@ -41,6 +41,8 @@ struct Run {
     const std::uint32_t* sorted;
     double px, py, pz, radius2;
     bool inclusive;
+    bool above;         // keep only particles above `self`
+    std::uint32_t self;
 };
 constexpr std::size_t kSlack = 16;
 
@@ -52,8 +54,10 @@ std::uint32_t* scan_scalar(const Run& r, const std::uint32_t (*runs)[2], int nru
             const double dz = r.pz - r.zs[k];
             const double r2 = dx * dx + dy * dy + dz * dz;
             // Branch-free append: the entry is written and kept only if it passes.
-            *out = r.sorted[k];
-            out += (r.inclusive ? r2 <= r.radius2 : r2 < r.radius2) ? 1 : 0;
+            const std::uint32_t j = r.sorted[k];
+            *out = j;
+            const bool pass = r.inclusive ? r2 <= r.radius2 : r2 < r.radius2;
+            out += pass && (!r.above || j > r.self) ? 1 : 0;
         }
     }
     return out;
@@ -68,6 +72,7 @@ std::uint32_t* scan_scalar(const Run& r, const std::uint32_t (*runs)[2], int nru
     const __m512d py = _mm512_set1_pd(r.py);
     const __m512d pz = _mm512_set1_pd(r.pz);
     const __m512d limit = _mm512_set1_pd(r.radius2);
+    const __m512i self = _mm512_set1_epi32(static_cast<int>(r.self));
     for (int q = 0; q < nruns; ++q) {
         for (std::uint32_t k = runs[q][0], e = runs[q][1]; k < e; k += 8) {
             const std::uint32_t left = e - k;
@@ -77,9 +82,10 @@ std::uint32_t* scan_scalar(const Run& r, const std::uint32_t (*runs)[2], int nru
             const __m512d dz = _mm512_sub_pd(pz, _mm512_maskz_loadu_pd(live, r.zs + k));
             const __m512d r2 =
                 _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz));
-            const __mmask8 pass = r.inclusive ? _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LE_OQ)
-                                              : _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LT_OQ);
+            __mmask8 pass = r.inclusive ? _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LE_OQ)
+                                        : _mm512_mask_cmp_pd_mask(live, r2, limit, _CMP_LT_OQ);
             const __m512i idx = _mm512_maskz_loadu_epi32(__mmask16(live), r.sorted + k);
+            if (r.above) pass &= static_cast<__mmask8>(_mm512_cmpgt_epu32_mask(idx, self));
             _mm512_storeu_si512(out, _mm512_maskz_compress_epi32(__mmask16(pass), idx));
             out += __builtin_popcount(static_cast<unsigned>(pass));
         }
@@ -100,15 +106,16 @@ ScanFn pick_scan() {
 
 }  // namespace
 
-void NeighborLists::build(const std::vector<Vec3>& positions, double radius2, bool inclusive) {
-    built_ = try_build(positions, radius2, inclusive);
+void NeighborLists::build(const std::vector<Vec3>& positions, double radius2, bool inclusive, Partners which) {
+    built_ = try_build(positions, radius2, inclusive, which);
     if (!built_) {
         start_ = {};
         indices_ = {};
     }
 }
 
-bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2, bool inclusive) {
+bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2, bool inclusive,
+                              Partners which) {
     const std::size_t n = positions.size();
     if (n < kMinParticles || n >= std::numeric_limits<std::uint32_t>::max()) return false;
     if (!(radius2 > 0.0) || !std::isfinite(radius2)) return false;
@@ -236,6 +243,7 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
     run.sorted = sorted_.data();
     run.radius2 = radius2;
     run.inclusive = inclusive;
+    run.above = which == Partners::Above;
     std::uint32_t runs[kRows][2];
     std::size_t last_cell = kNoCell;
     std::size_t room = 0;  // candidates of a's runs
@@ -256,7 +264,18 @@ bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2
         run.px = positions[a][0];
         run.py = positions[a][1];
         run.pz = positions[a][2];
-        std::uint32_t* out = scan(run, runs, static_cast<int>(kRows), indices_.data() + used);
+        run.self = static_cast<std::uint32_t>(a);
+        std::uint32_t* first = indices_.data() + used;
+        std::uint32_t* out = scan(run, runs, static_cast<int>(kRows), first);
+        if (run.above) {
+            // Insertion sort: the lists are short and come in runs of cells.
+            for (std::uint32_t* p = first + 1; p < out; ++p) {
+                const std::uint32_t v = *p;
+                std::uint32_t* q = p;
+                for (; q > first && q[-1] > v; --q) *q = q[-1];
+                *q = v;
+            }
+        }
         used = static_cast<std::size_t>(out - indices_.data());
     }
     start_[n] = used;

@@ -1,12 +1,14 @@
 // Neighbour lists of a particle cloud: for every particle i, the indices j
-// (i itself included) whose squared distance |x_i - x_j|^2 passes the
-// radius test, in no particular order.
+// whose squared distance |x_i - x_j|^2 passes the radius test, either all of
+// them (i itself included) in no particular order, or those above i in
+// ascending order.
 //
-// A sum over j of a term t(i, j) in ascending j, as an all-pairs loop adds
-// it, is obtained by visiting a = 0 .. n-1 and adding t(b, a) to the sum of
-// every b in a's list: each sum then receives exactly the terms that pass
-// (the others contribute nothing) in ascending order, so it gives the same
-// bits. The lists come from a uniform cell grid; for
+// Sums over j in ascending order, as the all-pairs loops add them, follow
+// from the second form: visiting a = 0 .. n-1 and adding the term of each
+// pair a < b both to b's sum and to a's own running sum gives every sum its
+// terms below it, then its own, then those above it, each in ascending
+// order; the pairs that fail the test contribute nothing either way, so the
+// sums have the same bits. The lists come from a uniform cell grid; for
 // clouds the grid cannot bin (a non-positive or non-finite radius, extents
 // beyond 2^20 radii, crowding that would make the lists quadratic in size,
 // no particle at a finite position) they are not built and callers loop over
@@ -31,8 +33,10 @@ inline double distance_squared(const Vec3& a, const Vec3& b) {
 
 class NeighborLists {
 public:
+    enum class Partners { All, Above };
+
     // Pairs with r^2 < radius2 (strict) or r^2 <= radius2 (inclusive).
-    void build(const std::vector<Vec3>& positions, double radius2, bool inclusive);
+    void build(const std::vector<Vec3>& positions, double radius2, bool inclusive, Partners which);
 
     // False when build() fell back: every j is then a candidate.
     bool built() const { return built_; }
@@ -43,7 +47,7 @@ public:
     std::size_t size(std::size_t i) const { return start_[i + 1] - start_[i]; }
 
 private:
-    bool try_build(const std::vector<Vec3>& positions, double radius2, bool inclusive);
+    bool try_build(const std::vector<Vec3>& positions, double radius2, bool inclusive, Partners which);
 
     bool built_ = false;
     // List i is indices_[start_[i] .. start_[i + 1]).

@@ -63,23 +63,34 @@ double pressure_of(const Constants& c, double rho) {
     return c.eos == EquationOfState::Relative ? c.k * (rho / c.rho0 - 1.0) : c.k * (rho - c.rho0);
 }
 
-// Phase 1 from the lists: rho_b = max(sum_a m W_poly6(r_ab), 0.001), a
-// ascending (b itself included).
-void densities_from_lists(Particles& p, const Constants& c, const NeighborLists& nb) {
+// Phase 1 from the lists: rho_i = max(sum_j m W_poly6(r_ij), 0.001), the sum
+// over j ascending (i itself included). Visiting a ascending, each pair
+// a < b is evaluated once: its term goes to b's sum (whose partners below b
+// arrive in ascending order this way) and to a's own running sum, which
+// takes a's partners below it (already added), then a itself, then its
+// partners above it in ascending order.
+void densities_from_lists(Particles& p, const Constants& c, const NeighborLists& above) {
     const std::size_t n = p.size();
     const auto& x = p.positions;
     double* sum = p.densities.data();
     for (std::size_t b = 0; b < n; ++b) sum[b] = 0.0;
+    const double self = c.mass_poly6 * (c.h2 * c.h2 * c.h2);  // r = 0
     for (std::size_t a = 0; a < n; ++a) {
         const Vec3 xa = x[a];
-        for (const std::uint32_t* it = nb.begin(a); it != nb.end(a); ++it) {
+        double s = sum[a];
+        // A particle at a non-finite position does not pass even with itself.
+        if (std::isfinite(xa[0]) && std::isfinite(xa[1]) && std::isfinite(xa[2])) s += self;
+        for (const std::uint32_t* it = above.begin(a); it != above.end(a); ++it) {
             const std::uint32_t b = *it;
-            const double r2 = distance_squared(x[b], xa);
+            const double r2 = distance_squared(xa, x[b]);
             if (c.h2 > r2) {
                 const double d = c.h2 - r2;
-                sum[b] += c.mass_poly6 * (d * d * d);
+                const double w = c.mass_poly6 * (d * d * d);
+                s += w;
+                sum[b] += w;
             }
         }
+        sum[a] = s;
     }
     for (std::size_t b = 0; b < n; ++b) {
         const double rho = sum[b] > 0.001 ? sum[b] : 0.001;  // max ignoring NaN
@@ -108,28 +119,62 @@ inline void add_pair_terms(const Constants& c, double dx, double dy, double dz, 
     s[5] += sv * (vj[2] - vi[2]);
 }
 
-// Phase 2 from the lists: the pressure and viscosity sums of every b, a
-// ascending, into acc (six sums per particle).
-void force_sums_from_lists(const Particles& p, const Constants& c, const NeighborLists& nb,
-                           std::vector<std::array<double, 6>>& acc) {
+// Phase 2 from the lists, in the order of phase 1: each pair a < b once,
+// sharing its distance, kernel factors and pressure sum between the term a
+// receives from b and the term b receives from a. Nothing moves yet.
+void force_sums_from_lists(const Particles& p, const Constants& c, const NeighborLists& above,
+                           std::vector<std::array<double, 6>>& acc, std::vector<double>& two_rho,
+                           std::vector<double>& visc) {
     const std::size_t n = p.size();
     const auto& x = p.positions;
     const auto& v = p.velocities;
     const double* pressure = p.pressures.data();
     acc.assign(n, {0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    two_rho.resize(n);
+    visc.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        two_rho[j] = 2.0 * p.densities[j];
+        visc[j] = c.mu_m / p.densities[j];
+    }
     for (std::size_t a = 0; a < n; ++a) {
         const Vec3 xa = x[a];
         const Vec3 va = v[a];
         const double pa = pressure[a];
-        const double two_rho_a = 2.0 * p.densities[a];
-        const double visc_a = c.mu_m / p.densities[a];
-        for (const std::uint32_t* it = nb.begin(a); it != nb.end(a); ++it) {
+        std::array<double, 6> sa = acc[a];
+        for (const std::uint32_t* it = above.begin(a); it != above.end(a); ++it) {
             const std::uint32_t b = *it;
-            if (b == a) continue;
             const Vec3& xb = x[b];
-            add_pair_terms(c, xb[0] - xa[0], xb[1] - xa[1], xb[2] - xa[2], pressure[b] + pa, two_rho_a, visc_a,
-                           v[b], va, acc[b]);
+            const double dx = xa[0] - xb[0];
+            const double dy = xa[1] - xb[1];
+            const double dz = xa[2] - xb[2];
+            const double r2 = dx * dx + dy * dy + dz * dz;  // the same bits seen from b
+            if (!(r2 < c.h2 && r2 >= 1e-20)) continue;
+            const double r = std::sqrt(r2);
+            const double hr = c.h - r;
+            const double hr2 = hr * hr;
+            const double push = c.neg_m * (pa + pressure[b]);  // p_a + p_b = p_b + p_a
+            const Vec3& vb = v[b];
+            // a from b: -m (p_a + p_b) / (2 rho_b) grad W, mu m / rho_b lap W (v_b - v_a)
+            const double sp_a = push / two_rho[b] * c.spiky * hr2 / r;
+            sa[0] += sp_a * dx;
+            sa[1] += sp_a * dy;
+            sa[2] += sp_a * dz;
+            const double sv_a = visc[b] * c.visc_lap * hr;
+            sa[3] += sv_a * (vb[0] - va[0]);
+            sa[4] += sv_a * (vb[1] - va[1]);
+            sa[5] += sv_a * (vb[2] - va[2]);
+            // b from a, with x_b - x_a = -(x_a - x_b) exactly.
+            std::array<double, 6>& sb = acc[b];
+            const double sp_b = push / two_rho[a] * c.spiky * hr2 / r;
+            sb[0] += sp_b * -dx;
+            sb[1] += sp_b * -dy;
+            sb[2] += sp_b * -dz;
+            const double sv_b = visc[a] * c.visc_lap * hr;
+            sb[3] += sv_b * (va[0] - vb[0]);
+            sb[4] += sv_b * (va[1] - vb[1]);
+            sb[5] += sv_b * (va[2] - vb[2]);
         }
+        acc[a] = sa;
     }
 }
 
@@ -192,10 +237,10 @@ void sph_step(Particles& p, const SphParams& params, EquationOfState eos, double
     // 1. Density (poly6, i itself included) and pressure, stored now.
     // 2. Pressure and viscosity sums from them; nothing moves yet.
     NeighborLists& nb = scratch.neighbors;
-    nb.build(p.positions, c.h2, false);
+    nb.build(p.positions, c.h2, false, NeighborLists::Partners::Above);
     if (nb.built()) {
         densities_from_lists(p, c, nb);
-        force_sums_from_lists(p, c, nb, scratch.sums);
+        force_sums_from_lists(p, c, nb, scratch.sums, scratch.two_rho, scratch.visc_over_rho);
     } else {
         densities_all_pairs(p, c);
         force_sums_all_pairs(p, c, scratch.sums);

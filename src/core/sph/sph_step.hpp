@@ -44,6 +44,8 @@ struct Particles {
 struct StepScratch {
     NeighborLists neighbors;
     std::vector<std::array<double, 6>> sums;  // pressure and viscosity sums
+    std::vector<double> two_rho;              // 2 rho_j
+    std::vector<double> visc_over_rho;        // mu m / rho_j
 };
 
 // One step of the particles (n > 0 or not): densities and pressures are

@@ -89,7 +89,7 @@ std::vector<bool> SphSimulation::detect_surface_particles(double r, std::uint64_
     const double r2 = r * r;
     std::vector<bool> out(n);
     NeighborLists lists;
-    lists.build(x, r2, true);
+    lists.build(x, r2, true, NeighborLists::Partners::All);
     for (std::size_t i = 0; i < n; ++i) {
         std::uint64_t count = 0;
         if (lists.built()) {
