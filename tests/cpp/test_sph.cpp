@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "check.hpp"
 #include "core/sph/neighbor_lists.hpp"
 #include "core/sph/sph_simulation.hpp"
 
 using namespace quorvindel::sph;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
+using namespace qvtest;
 
 // Below the floor: lifted to it, a downward velocity reflected and scaled;
 // an upward one kept. Above it: untouched, even when falling.
@@ -104,6 +96,5 @@ static void lists_match_a_direct_scan() {
 int main() {
     floor_reflects_falling_particles();
     lists_match_a_direct_scan();
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures == 0 ? 0 : 1;
+    return report();
 }
