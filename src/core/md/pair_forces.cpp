@@ -1,0 +1,180 @@
+#include "core/md/pair_forces.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quorvindel::md {
+
+namespace {
+
+// Per-pair constants, computed once per evaluation.
+struct PairTerms : PeriodicBox {
+    double rc2, sigma2, eps4, eps24, shift;
+
+    explicit PairTerms(const LjParams& p)
+        : PeriodicBox(p.box),
+          rc2(p.cutoff * p.cutoff),
+          sigma2(p.sigma * p.sigma),
+          eps4(4.0 * p.epsilon),
+          eps24(24.0 * p.epsilon) {
+        // V(r_c) = 4ε·s_c·(s_c − 1), s_c = ((σ/r_c)²)³
+        const double t = p.sigma / p.cutoff;
+        const double t2 = t * t;
+        const double sc = t2 * t2 * t2;
+        shift = eps4 * sc * (sc - 1.0);
+    }
+};
+
+inline double norm2(const Vec3& d) { return d[0] * d[0] + d[1] * d[1] + d[2] * d[2]; }
+
+// The pair (i, j), i < j, with separation d = x_j − x_i (imaged): subtracts F
+// from fi, adds it to fj and adds the pair energy to e.
+inline void apply_pair(const PairTerms& t, const Vec3& d, Vec3& fi, Vec3& fj, double& e) {
+    const double r2 = norm2(d);
+    if (r2 >= t.rc2 || r2 < 1e-20) return;
+    const double sr2 = t.sigma2 / r2;
+    const double s6 = sr2 * sr2 * sr2;
+    const double f = (2.0 * s6 * s6 - s6) * (t.eps24 / r2);
+    for (int k = 0; k < 3; ++k) {
+        const double fk = f * d[k];
+        fi[k] -= fk;
+        fj[k] += fk;
+    }
+    e += t.eps4 * s6 * (s6 - 1.0) - t.shift;
+}
+
+// Verlet skin as a fraction of the cut-off (0.3 at r_c = 2.5).
+constexpr double kSkinFraction = 0.12;
+
+}  // namespace
+
+double lj_all_pairs(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force) {
+    const PairTerms t(p);
+    const std::size_t n = pos.size();
+    force.assign(n, Vec3{0.0, 0.0, 0.0});
+    double e = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec3 fi = force[i];
+        for (std::size_t j = i + 1; j < n; ++j) apply_pair(t, t.separation(pos[i], pos[j]), fi, force[j], e);
+        force[i] = fi;
+    }
+    return e;
+}
+
+// Whether a Verlet list can serve these positions, and its geometry. The list
+// holds every pair closer than reach = r_c + skin at the build; it stays
+// complete while no atom has moved more than skin/2 since. `tol` bounds the
+// rounding of a coordinate difference in a box of side L, and the cell side
+// and the displacement limit keep several times that margin.
+bool LjPairForces::plan(const LjParams& p, const std::vector<Vec3>& pos, Geometry& g) const {
+    const std::size_t n = pos.size();
+    if (n < std::max<std::size_t>(min_atoms, 2) || n > std::numeric_limits<std::uint32_t>::max()) return false;
+    const double L = p.box, rc = p.cutoff;
+    if (!(L > 0.0) || !std::isfinite(L) || !(rc > 0.0) || !std::isfinite(rc)) return false;
+    const double tol = 16.0 * L * std::numeric_limits<double>::epsilon();
+    const double skin = kSkinFraction * rc;
+    g.box = L;
+    g.reach = rc + skin;
+    g.disp_limit = 0.5 * skin - 8.0 * tol;
+    if (!(g.disp_limit > 0.25 * skin)) return false;
+    const double side = g.reach + 4.0 * tol;
+    if (!(side <= L / 2.0)) return false;
+    const double fit = std::floor(L / side);
+    if (!(fit >= 3.0)) return false;
+    // More cells than about two per atom only cost memory.
+    const double cap = std::max(3.0, std::floor(std::cbrt(2.0 * static_cast<double>(n))));
+    g.cells = static_cast<std::size_t>(std::min(fit, cap));
+    for (const Vec3& x : pos)
+        for (double c : x)
+            if (!(c >= 0.0 && c <= L)) return false;  // also NaN and unwrapped coordinates
+    return true;
+}
+
+bool LjPairForces::list_still_valid(const Geometry& g, const std::vector<Vec3>& pos) const {
+    if (!valid_ || reference_.size() != pos.size() || g.box != built_.box || g.reach != built_.reach ||
+        g.cells != built_.cells)
+        return false;
+    const PeriodicBox t(g.box);
+    const double limit2 = g.disp_limit * g.disp_limit;
+    for (std::size_t i = 0; i < pos.size(); ++i)
+        if (!(norm2(t.separation(reference_[i], pos[i])) <= limit2)) return false;
+    return true;
+}
+
+void LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
+    const std::size_t n = pos.size(), nc = g.cells, ncell = nc * nc * nc;
+    const double inv = static_cast<double>(nc) / g.box;
+    auto bin = [&](double c) {
+        const auto k = static_cast<std::size_t>(c * inv);  // c in [0, L]
+        return std::min(k, nc - 1);
+    };
+    cell_of_.resize(n);
+    cell_start_.assign(ncell + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3& x = pos[i];
+        cell_of_[i] = static_cast<std::uint32_t>((bin(x[2]) * nc + bin(x[1])) * nc + bin(x[0]));
+        ++cell_start_[cell_of_[i] + 1];
+    }
+    for (std::size_t c = 0; c < ncell; ++c) cell_start_[c + 1] += cell_start_[c];
+    cell_atoms_.resize(n);
+    {
+        std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) cell_atoms_[fill[cell_of_[i]]++] = static_cast<std::uint32_t>(i);
+    }
+
+    const PeriodicBox t(g.box);
+    const double reach2 = g.reach * g.reach;
+    start_.assign(n + 1, 0);
+    partners_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t c = cell_of_[i];
+        const std::size_t cx = c % nc, cy = (c / nc) % nc, cz = c / (nc * nc);
+        const std::size_t first = partners_.size();
+        for (std::size_t dz = 0; dz < 3; ++dz)
+            for (std::size_t dy = 0; dy < 3; ++dy)
+                for (std::size_t dx = 0; dx < 3; ++dx) {
+                    // nc >= 3, so the 27 neighbour cells are distinct.
+                    const std::size_t nb = (((cz + nc + dz - 1) % nc) * nc + (cy + nc + dy - 1) % nc) * nc +
+                                           (cx + nc + dx - 1) % nc;
+                    const std::uint32_t* b = cell_atoms_.data() + cell_start_[nb];
+                    const std::uint32_t* e = cell_atoms_.data() + cell_start_[nb + 1];
+                    // Atoms sit in their cells in ascending order: skip those <= i.
+                    for (const std::uint32_t* it = std::upper_bound(b, e, static_cast<std::uint32_t>(i)); it != e; ++it)
+                        if (norm2(t.separation(pos[i], pos[*it])) < reach2) partners_.push_back(*it);
+                }
+        std::sort(partners_.begin() + static_cast<std::ptrdiff_t>(first), partners_.end());
+        start_[i + 1] = partners_.size();
+    }
+    reference_ = pos;
+    built_ = g;
+    valid_ = true;
+    ++rebuilds_;
+}
+
+double LjPairForces::evaluate(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force) {
+    Geometry g;
+    used_list_ = plan(p, pos, g);
+    if (!used_list_) {
+        valid_ = false;
+        return lj_all_pairs(p, pos, force);
+    }
+    if (!list_still_valid(g, pos)) rebuild(g, pos);
+
+    const PairTerms t(p);
+    const std::size_t n = pos.size();
+    force.assign(n, Vec3{0.0, 0.0, 0.0});
+    double e = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec3 fi = force[i];
+        const Vec3 xi = pos[i];
+        for (std::size_t k = start_[i]; k < start_[i + 1]; ++k) {
+            const std::uint32_t j = partners_[k];
+            apply_pair(t, t.separation(xi, pos[j]), fi, force[j], e);
+        }
+        force[i] = fi;
+    }
+    return e;
+}
+
+}  // namespace quorvindel::md
