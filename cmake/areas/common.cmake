@@ -3,6 +3,9 @@ list(APPEND QV_CORE_SOURCES
   src/common/error.cpp
   src/common/number_format.cpp
   src/common/json_writer.cpp
+  src/common/json_reader.cpp
+  src/common/debug_string.cpp
+  src/common/debug_string_table.cpp
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/module.cpp

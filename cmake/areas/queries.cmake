@@ -1,5 +1,9 @@
 # Sources of the queries area.
 list(APPEND QV_CORE_SOURCES
+  src/core/queries/contact_cache.cpp
+  src/core/queries/navmesh.cpp
+  src/core/queries/query_world.cpp
+  src/core/queries/spatial_grid.cpp
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/contact_cache.cpp
@@ -7,3 +11,7 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/query_world.cpp
   src/bindings/spatial_grid.cpp
 )
+
+# Capsules and query filters, which the Python face never creates, are
+# checked by a C++ program.
+list(APPEND QV_CPP_TESTS test_queries)

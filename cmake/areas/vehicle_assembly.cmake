@@ -1,8 +1,19 @@
 # Sources of the vehicle_assembly area.
 list(APPEND QV_CORE_SOURCES
+  src/core/vehicle/aero.cpp
+  src/core/vehicle/buoyancy.cpp
+  src/core/vehicle/racing_line.cpp
+  src/core/vehicle/vehicle.cpp
+  src/core/vehicle/vehicle_telemetry.cpp
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/aero.cpp
   src/bindings/buoyancy.cpp
   src/bindings/vehicle_assembly.cpp
+  src/bindings/vehicle_racing_line.cpp
+  src/bindings/vehicle_telemetry.cpp
 )
+
+# Lift and drag tables, stall curves and box bodies, which Python cannot
+# build, are checked by a C++ program.
+list(APPEND QV_CPP_TESTS test_vehicle_assembly)

@@ -4,13 +4,16 @@
 
 namespace nanobind::detail {
 
-bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept {
-    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return false;
+PyObject* quorvindel_fast_sequence(PyObject* src) noexcept {
+    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return nullptr;
     PyObject* seq = PySequence_Fast(src, "expected a sequence");
-    if (!seq) {
-        PyErr_Clear();
-        return false;
-    }
+    if (!seq) PyErr_Clear();
+    return seq;
+}
+
+bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept {
+    PyObject* seq = quorvindel_fast_sequence(src);
+    if (!seq) return false;
     Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
     *got = static_cast<std::size_t>(len);
     if (static_cast<std::size_t>(len) != n) {
@@ -93,12 +96,8 @@ static bool read_number(PyObject* o, double* out) noexcept {
 
 bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) noexcept {
     out[0] = out[1] = out[2] = 0.0;
-    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return false;
-    PyObject* seq = PySequence_Fast(src, "expected a sequence");
-    if (!seq) {
-        PyErr_Clear();
-        return false;
-    }
+    PyObject* seq = quorvindel_fast_sequence(src);
+    if (!seq) return false;
     Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
     PyObject** items = PySequence_Fast_ITEMS(seq);
     bool ok = true;
@@ -115,12 +114,8 @@ bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) no
 
 bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out) noexcept {
     out->clear();
-    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return false;
-    PyObject* seq = PySequence_Fast(src, "expected a sequence");
-    if (!seq) {
-        PyErr_Clear();
-        return false;
-    }
+    PyObject* seq = quorvindel_fast_sequence(src);
+    if (!seq) return false;
     Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
     PyObject** items = PySequence_Fast_ITEMS(seq);
     bool ok = true;
@@ -169,9 +164,13 @@ double to_f64(nb::handle h) {
     return d;
 }
 
-[[noreturn]] static void throw_not_sequence(nb::handle h) {
-    throw nb::type_error(("'" + py_type_name(h) + "' object cannot be converted to 'Sequence'").c_str());
+namespace {
+std::string arg_prefix(const char* arg) { return arg ? std::string("argument '") + arg + "': " : std::string(); }
+
+[[noreturn]] void throw_not_sequence(nb::handle h, const char* arg = nullptr) {
+    throw nb::type_error((arg_prefix(arg) + "'" + py_type_name(h) + "' object cannot be converted to 'Sequence'").c_str());
 }
+}  // namespace
 
 void to_f64_array(nb::handle h, double* out, std::size_t n) {
     std::size_t got = 0;
@@ -182,15 +181,26 @@ void to_f64_array(nb::handle h, double* out, std::size_t n) {
     if (got != n) throw_sequence_length(n, got);
 }
 
-std::vector<double> to_f64_list(nb::handle h) {
-    if (PyUnicode_Check(h.ptr()) || PyBytes_Check(h.ptr()) || !PySequence_Check(h.ptr()))
-        throw_not_sequence(h);
-    nb::object seq = nb::steal(PySequence_Fast(h.ptr(), "expected a sequence"));
-    if (!seq.is_valid()) throw nb::python_error();
-    Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());
+nb::object sequence_items(nb::handle h, const char* arg) {
+    nb::object seq = nb::steal(nb::detail::quorvindel_fast_sequence(h.ptr()));
+    if (!seq.is_valid()) throw_not_sequence(h, arg);
+    return seq;
+}
+
+std::vector<double> to_f64_list(nb::handle h, const char* arg) {
+    nb::object seq = sequence_items(h, arg);
+    const Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());
     PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
     std::vector<double> out(static_cast<std::size_t>(len));
-    for (Py_ssize_t i = 0; i < len; ++i) out[i] = to_f64(items[i]);
+    for (Py_ssize_t i = 0; i < len; ++i) {
+        const double d = PyFloat_AsDouble(items[i]);
+        if (d == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            throw nb::type_error(
+                (arg_prefix(arg) + "'" + py_type_name(items[i]) + "' object cannot be interpreted as a float").c_str());
+        }
+        out[static_cast<std::size_t>(i)] = d;
+    }
     return out;
 }
 

@@ -50,8 +50,15 @@ std::array<double, N> to_vec(nb::handle h) {
     return a;
 }
 
-// A sequence of numbers of any length (str refused with TypeError).
-std::vector<double> to_f64_list(nb::handle h);
+// A sequence of numbers of any length (str refused with TypeError). With
+// `arg`, messages carry the binding layer's "argument '{arg}': " prefix.
+std::vector<double> to_f64_list(nb::handle h, const char* arg = nullptr);
+
+// Any sequence except str/bytes as a fast sequence (list or tuple): read it
+// with PySequence_Fast_GET_SIZE / PySequence_Fast_ITEMS. Raises TypeError
+// "'{type}' object cannot be converted to 'Sequence'" otherwise (prefixed
+// with "argument '{arg}': " when `arg` is given).
+nb::object sequence_items(nb::handle h, const char* arg = nullptr);
 
 // Integers: OverflowError when negative (unsigned) or out of range; a float or
 // a non-integer raises TypeError.
@@ -312,6 +319,9 @@ NumpyF64 numpy_f64(std::vector<double>&& data, std::initializer_list<std::size_t
 
 namespace nanobind::detail {
 
+// New reference to a fast sequence of `src`, or nullptr (no error set) for
+// str, bytes and non-sequences.
+PyObject* quorvindel_fast_sequence(PyObject* src) noexcept;
 bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept;
 
 template <std::size_t N>

@@ -22,34 +22,11 @@ namespace lb = quorvindel::lbm;
 
 namespace {
 
-// A sequence of floats given to argument `name`; errors carry the binding
-// layer's "argument '{name}': " prefix.
-std::vector<double> float_list_arg(nb::handle h, const char* name) {
-    const std::string prefix = std::string("argument '") + name + "': ";
-    if (PyUnicode_Check(h.ptr()) || PyBytes_Check(h.ptr()) || !PySequence_Check(h.ptr()))
-        throw nb::type_error((prefix + "'" + py_type_name(h) + "' object cannot be converted to 'Sequence'").c_str());
-    nb::object seq = nb::steal(PySequence_Fast(h.ptr(), "expected a sequence"));
-    if (!seq.is_valid()) throw nb::python_error();
-    const Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());
-    PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
-    std::vector<double> out(static_cast<std::size_t>(len));
-    for (Py_ssize_t i = 0; i < len; ++i) {
-        const double d = PyFloat_AsDouble(items[i]);
-        if (d == -1.0 && PyErr_Occurred()) {
-            PyErr_Clear();
-            throw nb::type_error(
-                (prefix + "'" + py_type_name(items[i]) + "' object cannot be interpreted as a float").c_str());
-        }
-        out[static_cast<std::size_t>(i)] = d;
-    }
-    return out;
-}
-
 // List properties take their first N values; a shorter sequence leaves the
 // field unchanged.
 template <std::size_t N>
 void assign_leading(std::array<double, N>& field, nb::handle v) {
-    const std::vector<double> values = float_list_arg(v, "v");
+    const std::vector<double> values = to_f64_list(v, "v");
     if (values.size() < N) return;
     for (std::size_t i = 0; i < N; ++i) field[i] = values[i];
 }
@@ -176,7 +153,7 @@ void bind_simulation(nb::module_& sub) {
         "set_lid_velocity",
         [](Sim& s, nb::handle vel) {
             if (vel.is_none()) return s.set_lid_velocity(std::nullopt);
-            s.set_lid_velocity(float_list_arg(vel, "vel"));
+            s.set_lid_velocity(to_f64_list(vel, "vel"));
         },
         nb::arg("vel").none(),
         "Set the lid velocity `[ux, uy]` imposed on the top row each step; None removes the lid.");

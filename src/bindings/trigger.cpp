@@ -11,11 +11,7 @@ namespace {
 
 // `bodies` of update_json: a sequence of (index, [x, y, z], radius, sleeping) tuples.
 std::vector<sv::TriggerBody> trigger_bodies(nb::handle bodies) {
-    if (PyUnicode_Check(bodies.ptr()) || !PySequence_Check(bodies.ptr()))
-        throw nb::type_error(("argument 'bodies': '" + py_type_name(bodies) +
-                              "' object cannot be converted to 'Sequence'").c_str());
-    nb::object seq = nb::steal(PySequence_Fast(bodies.ptr(), "expected a sequence"));
-    if (!seq.is_valid()) throw nb::python_error();
+    nb::object seq = sequence_items(bodies);
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
     PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
     std::vector<sv::TriggerBody> out;

@@ -13,19 +13,28 @@ FULL_ORDER = [
     "PyVehicle", "TelemetrySample", "LapStats", "PyTelemetry", "TrackPoint", "PyRacingLine",
     "pacejka_fy", "pacejka_fx", "compute_slip_angle", "compute_slip_ratio", "ackermann_angles",
 ]
-COMPONENTS = FULL_ORDER[:16] + FULL_ORDER[22:]
 
 
-def test_all_lists_the_components_in_registration_order():
-    assert set(COMPONENTS) <= set(vehicle.__all__)
-    assert vehicle.__all__ == [n for n in FULL_ORDER if n in vehicle.__all__]
+def test_all_lists_every_name_in_registration_order():
+    assert vehicle.__all__ == FULL_ORDER
     for name in vehicle.__all__:
         assert hasattr(vehicle, name)
     assert "vehicle" in quorvindel.__all__
 
 
+def test_top_level_aero_and_buoyancy_registration_order():
+    names = quorvindel.__all__
+    aero = names.index("AeroCoefficients")
+    assert names[aero : aero + 3] == ["AeroCoefficients", "WingParams", "AeroSystem"]
+    assert names.index("vehicle") < aero < names.index("BuoyancyWorld")
+
+
 @pytest.mark.parametrize(
-    "cls", ["PyTireModel", "PyDrivetrain", "PySuspension", "TireModelKind", "DiffType", "SuspensionKind"]
+    "cls",
+    [
+        "PyTireModel", "PyDrivetrain", "PySuspension", "TireModelKind", "DiffType", "SuspensionKind",
+        "PyVehicle", "LapStats",
+    ],
 )
 def test_classes_without_constructor(cls):
     with pytest.raises(TypeError, match=rf"^cannot create 'vehicle\.{cls}' instances$"):
@@ -40,6 +49,12 @@ def test_classes_without_constructor(cls):
         ("PyTireThermal", "Three-layer tire thermal model (surface / bulk / carcass)."),
         ("PyStabilityControl", "Vehicle stability control system combining TCS, ABS, and ESC."),
         ("PyWheelDynamics", "State and forces at a single wheel."),
+        ("PyVehicle", "Full vehicle state."),
+        ("TelemetrySample", "A single telemetry sample."),
+        ("LapStats", "Lap statistics derived from telemetry."),
+        ("PyTelemetry", "Vehicle telemetry recorder."),
+        ("TrackPoint", "A 2D point on the track."),
+        ("PyRacingLine", "Racing line optimizer and analyzer."),
     ],
 )
 def test_class_docstrings(cls, doc):
