@@ -69,7 +69,7 @@ double lj_all_pairs(const LjParams& p, const std::vector<Vec3>& pos, std::vector
 // and the displacement limit keep several times that margin.
 bool LjPairForces::plan(const LjParams& p, const std::vector<Vec3>& pos, Geometry& g) const {
     const std::size_t n = pos.size();
-    if (n < std::max<std::size_t>(min_atoms, 2) || n > std::numeric_limits<std::uint32_t>::max()) return false;
+    if (n < std::max<std::size_t>(min_atoms, 2) || n > std::numeric_limits<std::uint32_t>::max() / 2) return false;
     const double L = p.box, rc = p.cutoff;
     if (!(L > 0.0) || !std::isfinite(L) || !(rc > 0.0) || !std::isfinite(rc)) return false;
     const double tol = 16.0 * L * std::numeric_limits<double>::epsilon();
@@ -79,12 +79,10 @@ bool LjPairForces::plan(const LjParams& p, const std::vector<Vec3>& pos, Geometr
     g.disp_limit = 0.5 * skin - 8.0 * tol;
     if (!(g.disp_limit > 0.25 * skin)) return false;
     const double side = g.reach + 4.0 * tol;
-    if (!(side <= L / 2.0)) return false;
-    const double fit = std::floor(L / side);
-    if (!(fit >= 3.0)) return false;
+    if (!(side <= L / 2.0) || !(std::floor(L / side) >= 3.0)) return false;
     // More cells than about two per atom only cost memory.
     const double cap = std::max(3.0, std::floor(std::cbrt(2.0 * static_cast<double>(n))));
-    g.cells = static_cast<std::size_t>(std::min(fit, cap));
+    g.cells = static_cast<std::size_t>(std::min(std::floor(L / side), cap));
     for (const Vec3& x : pos)
         for (double c : x)
             if (!(c >= 0.0 && c <= L)) return false;  // also NaN and unwrapped coordinates
@@ -92,8 +90,7 @@ bool LjPairForces::plan(const LjParams& p, const std::vector<Vec3>& pos, Geometr
 }
 
 bool LjPairForces::list_still_valid(const Geometry& g, const std::vector<Vec3>& pos) const {
-    if (!valid_ || reference_.size() != pos.size() || g.box != built_.box || g.reach != built_.reach ||
-        g.cells != built_.cells)
+    if (!valid_ || reference_.size() != pos.size() || g.box != built_.box || g.reach != built_.reach)
         return false;
     const PeriodicBox t(g.box);
     const double limit2 = g.disp_limit * g.disp_limit;
@@ -109,6 +106,8 @@ void LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
         const auto k = static_cast<std::size_t>(c * inv);  // c in [0, L]
         return std::min(k, nc - 1);
     };
+    // Atoms binned by cell, ascending within each cell, with a copy of their
+    // positions in that order.
     cell_of_.resize(n);
     cell_start_.assign(ncell + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -118,31 +117,68 @@ void LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
     }
     for (std::size_t c = 0; c < ncell; ++c) cell_start_[c + 1] += cell_start_[c];
     cell_atoms_.resize(n);
+    binned_.resize(n);
     {
         std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) cell_atoms_[fill[cell_of_[i]]++] = static_cast<std::uint32_t>(i);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t k = fill[cell_of_[i]]++;
+            cell_atoms_[k] = static_cast<std::uint32_t>(i);
+            binned_[k] = pos[i];
+        }
     }
 
-    const PeriodicBox t(g.box);
+    // Neighbour cell along one axis and the shift that brings its atoms next
+    // to the home cell across the periodic boundary. The list only needs to
+    // hold every pair within reach with room to spare, so this shifted
+    // difference may round differently from the minimum image.
+    const auto snc = static_cast<std::ptrdiff_t>(nc);
+    auto neighbour = [&](std::size_t c, std::ptrdiff_t o, double& shift) {
+        std::ptrdiff_t k = static_cast<std::ptrdiff_t>(c) + o;
+        shift = 0.0;
+        if (k < 0) {
+            k += snc;
+            shift = -g.box;
+        } else if (k >= snc) {
+            k -= snc;
+            shift = g.box;
+        }
+        return static_cast<std::size_t>(k);
+    };
     const double reach2 = g.reach * g.reach;
     start_.assign(n + 1, 0);
     partners_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t c = cell_of_[i];
         const std::size_t cx = c % nc, cy = (c / nc) % nc, cz = c / (nc * nc);
+        const Vec3 xi = pos[i];
         const std::size_t first = partners_.size();
-        for (std::size_t dz = 0; dz < 3; ++dz)
-            for (std::size_t dy = 0; dy < 3; ++dy)
-                for (std::size_t dx = 0; dx < 3; ++dx) {
+        double sx, sy, sz;
+        for (std::ptrdiff_t oz = -1; oz <= 1; ++oz) {
+            const std::size_t nz = neighbour(cz, oz, sz);
+            for (std::ptrdiff_t oy = -1; oy <= 1; ++oy) {
+                const std::size_t ny = neighbour(cy, oy, sy);
+                for (std::ptrdiff_t ox = -1; ox <= 1; ++ox) {
                     // nc >= 3, so the 27 neighbour cells are distinct.
-                    const std::size_t nb = (((cz + nc + dz - 1) % nc) * nc + (cy + nc + dy - 1) % nc) * nc +
-                                           (cx + nc + dx - 1) % nc;
+                    const std::size_t nb = (nz * nc + ny) * nc + neighbour(cx, ox, sx);
                     const std::uint32_t* b = cell_atoms_.data() + cell_start_[nb];
                     const std::uint32_t* e = cell_atoms_.data() + cell_start_[nb + 1];
-                    // Atoms sit in their cells in ascending order: skip those <= i.
-                    for (const std::uint32_t* it = std::upper_bound(b, e, static_cast<std::uint32_t>(i)); it != e; ++it)
-                        if (norm2(t.separation(pos[i], pos[*it])) < reach2) partners_.push_back(*it);
+                    // Only partners above i: skip the cell's atoms up to i.
+                    const std::uint32_t* from = std::upper_bound(b, e, static_cast<std::uint32_t>(i));
+                    std::size_t count = partners_.size();
+                    partners_.resize(count + static_cast<std::size_t>(e - from));
+                    for (std::size_t k = static_cast<std::size_t>(from - cell_atoms_.data()),
+                                     end = cell_start_[nb + 1];
+                         k < end; ++k) {
+                        const double dx = binned_[k][0] + sx - xi[0];
+                        const double dy = binned_[k][1] + sy - xi[1];
+                        const double dz = binned_[k][2] + sz - xi[2];
+                        partners_[count] = cell_atoms_[k];
+                        count += (dx * dx + dy * dy + dz * dz < reach2) ? 1 : 0;
+                    }
+                    partners_.resize(count);
                 }
+            }
+        }
         std::sort(partners_.begin() + static_cast<std::ptrdiff_t>(first), partners_.end());
         start_[i + 1] = partners_.size();
     }

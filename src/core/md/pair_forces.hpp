@@ -78,6 +78,7 @@ private:
     std::uint64_t rebuilds_ = 0;
     // Scratch for the cell binning.
     std::vector<std::uint32_t> cell_of_, cell_start_, cell_atoms_;
+    std::vector<Vec3> binned_;  // positions in cell order
 };
 
 }  // namespace quorvindel::md
