@@ -127,8 +127,9 @@ static void fallbacks() {
     check(!list.last_used_list(), "unwrapped coordinate falls back");
     check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "unwrapped coordinate result");
     pos[17][1] = std::numeric_limits<double>::quiet_NaN();
-    list.evaluate(p, pos, fl);
+    const double en = list.evaluate(p, pos, fl);
     check(!list.last_used_list(), "NaN coordinate falls back");
+    check(std::isnan(en) && std::isnan(lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "NaN coordinate result");
     pos[17][1] = 1.0;
     for (double box : {-9.0, 0.0, std::numeric_limits<double>::infinity()}) {
         const LjParams q{box, 1.0, 1.0, 2.5};

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvindel::md {
 
 namespace {
@@ -42,6 +46,46 @@ inline void apply_pair(const PairTerms& t, const Vec3& d, Vec3& fi, Vec3& fj, do
         fj[k] += fk;
     }
     e += t.eps4 * s6 * (s6 - 1.0) - t.shift;
+}
+
+// Minimum image of one component, as PeriodicBox::image without branches.
+inline double image_select(double d, double L, double half) {
+    return d > half ? d - L : (d < -half ? d + L : d);
+}
+
+// r2s[j] for j in (i, n): the squared imaged distance from atom i, computed
+// with the operations of PeriodicBox::separation and norm2, lane by lane, so
+// every value is bit-identical to theirs (SSE2 is IEEE double arithmetic).
+void row_distances(const double* xs, const double* ys, const double* zs, std::size_t i, std::size_t n, double L,
+                   double half, bool periodic, double* r2s) {
+    const double xi = xs[i], yi = ys[i], zi = zs[i];
+    std::size_t j = i + 1;
+#if defined(__SSE2__)
+    const __m128d vx = _mm_set1_pd(xi), vy = _mm_set1_pd(yi), vz = _mm_set1_pd(zi);
+    const __m128d vl = _mm_set1_pd(L), vh = _mm_set1_pd(half), vnh = _mm_set1_pd(-half);
+    auto image = [&](__m128d d) {
+        if (!periodic) return d;
+        const __m128d above = _mm_cmpgt_pd(d, vh), below = _mm_cmplt_pd(d, vnh);
+        const __m128d inner = _mm_or_pd(_mm_and_pd(below, _mm_add_pd(d, vl)), _mm_andnot_pd(below, d));
+        return _mm_or_pd(_mm_and_pd(above, _mm_sub_pd(d, vl)), _mm_andnot_pd(above, inner));
+    };
+    for (; j + 2 <= n; j += 2) {
+        const __m128d dx = image(_mm_sub_pd(_mm_loadu_pd(xs + j), vx));
+        const __m128d dy = image(_mm_sub_pd(_mm_loadu_pd(ys + j), vy));
+        const __m128d dz = image(_mm_sub_pd(_mm_loadu_pd(zs + j), vz));
+        const __m128d r2 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+        _mm_storeu_pd(r2s + j, r2);
+    }
+#endif
+    for (; j < n; ++j) {
+        double dx = xs[j] - xi, dy = ys[j] - yi, dz = zs[j] - zi;
+        if (periodic) {
+            dx = image_select(dx, L, half);
+            dy = image_select(dy, L, half);
+            dz = image_select(dz, L, half);
+        }
+        r2s[j] = dx * dx + dy * dy + dz * dz;
+    }
 }
 
 // Verlet skin as a fraction of the cut-off (0.3 at r_c = 2.5).
@@ -188,12 +232,51 @@ void LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
     ++rebuilds_;
 }
 
+// All pairs, each row i screened first: the squared distances to every
+// j > i are computed exactly as apply_pair computes them (a loop without
+// branches), and only the pairs apply_pair would not skip for the cut-off are
+// then applied, in ascending j. NaN distances are kept, as apply_pair keeps them.
+double LjPairForces::screened_all_pairs(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force) {
+    const PairTerms t(p);
+    const std::size_t n = pos.size();
+    force.assign(n, Vec3{0.0, 0.0, 0.0});
+    for (int k = 0; k < 3; ++k) {
+        coords_[k].resize(n);
+        for (std::size_t i = 0; i < n; ++i) coords_[k][i] = pos[i][k];
+    }
+    row_r2_.resize(n);
+    row_hits_.resize(n);
+    const double* xs = coords_[0].data();
+    const double* ys = coords_[1].data();
+    const double* zs = coords_[2].data();
+    double* r2s = row_r2_.data();
+    const double L = t.box, half = t.half_box;
+    const bool periodic = t.periodic;
+    double e = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        row_distances(xs, ys, zs, i, n, L, half, periodic, r2s);
+        std::size_t hits = 0;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            row_hits_[hits] = static_cast<std::uint32_t>(j);
+            hits += r2s[j] >= t.rc2 ? 0 : 1;
+        }
+        Vec3 fi = force[i];
+        for (std::size_t h = 0; h < hits; ++h) {
+            const std::size_t j = row_hits_[h];
+            apply_pair(t, t.separation(pos[i], pos[j]), fi, force[j], e);
+        }
+        force[i] = fi;
+    }
+    return e;
+}
+
 double LjPairForces::evaluate(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force) {
     Geometry g;
     used_list_ = plan(p, pos, g);
     if (!used_list_) {
         valid_ = false;
-        return lj_all_pairs(p, pos, force);
+        if (pos.size() > std::numeric_limits<std::uint32_t>::max()) return lj_all_pairs(p, pos, force);
+        return screened_all_pairs(p, pos, force);
     }
     if (!list_still_valid(g, pos)) rebuild(g, pos);
 

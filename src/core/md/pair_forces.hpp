@@ -64,6 +64,7 @@ private:
         double box = 0.0, reach = 0.0, disp_limit = 0.0;
         std::size_t cells = 0;  // per side
     };
+    double screened_all_pairs(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force);
     bool plan(const LjParams& p, const std::vector<Vec3>& pos, Geometry& g) const;
     bool list_still_valid(const Geometry& g, const std::vector<Vec3>& pos) const;
     void rebuild(const Geometry& g, const std::vector<Vec3>& pos);
@@ -79,6 +80,9 @@ private:
     // Scratch for the cell binning.
     std::vector<std::uint32_t> cell_of_, cell_start_, cell_atoms_;
     std::vector<Vec3> binned_;  // positions in cell order
+    // Scratch for the screened all-pairs loop.
+    std::vector<double> coords_[3], row_r2_;
+    std::vector<std::uint32_t> row_hits_;
 };
 
 }  // namespace quorvindel::md
