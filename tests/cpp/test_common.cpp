@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "check.hpp"
 #include "common/debug_string.hpp"
 #include "common/error.hpp"
 #include "common/json_reader.hpp"
@@ -16,16 +17,7 @@
 
 using namespace quorvindel;
 
-static int failures = 0, passes = 0;
-
-static void check(const std::string& got, const std::string& want, const char* what) {
-    if (got == want) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s: got \"%s\", want \"%s\"\n", what, got.c_str(), want.c_str());
-    }
-}
+using namespace qvtest;
 
 void test_json_reader();
 void test_debug_string();
@@ -61,86 +53,85 @@ int main() {
         {-inf, "-inf", "-inf", "null"},
     };
     for (const Row& r : rows) {
-        check(fmt::plain(r.v), r.plain, "plain");
-        check(fmt::repr(r.v), r.repr, "repr");
-        check(fmt::json_f64(r.v), r.json, "json_f64");
+        check_eq(fmt::plain(r.v), r.plain, "plain");
+        check_eq(fmt::repr(r.v), r.repr, "repr");
+        check_eq(fmt::json_f64(r.v), r.json, "json_f64");
     }
 
-    check(fmt::json_f32(1.0f), "1.0", "json_f32 1");
-    check(fmt::json_f32(0.1f), "0.1", "json_f32 0.1");
-    check(fmt::json_f32(1e-6f), "0.000001", "json_f32 1e-6");
-    check(fmt::json_f32(1e-7f), "1e-7", "json_f32 1e-7");
-    check(fmt::json_f32(1e12f), "999999995904.0", "json_f32 1e12");
-    check(fmt::json_f32(1e13f), "1e+13", "json_f32 1e13");
-    check(fmt::json_f32(std::numeric_limits<float>::quiet_NaN()), "null", "json_f32 nan");
+    check_eq(fmt::json_f32(1.0f), "1.0", "json_f32 1");
+    check_eq(fmt::json_f32(0.1f), "0.1", "json_f32 0.1");
+    check_eq(fmt::json_f32(1e-6f), "0.000001", "json_f32 1e-6");
+    check_eq(fmt::json_f32(1e-7f), "1e-7", "json_f32 1e-7");
+    check_eq(fmt::json_f32(1e12f), "999999995904.0", "json_f32 1e12");
+    check_eq(fmt::json_f32(1e13f), "1e+13", "json_f32 1e13");
+    check_eq(fmt::json_f32(std::numeric_limits<float>::quiet_NaN()), "null", "json_f32 nan");
 
-    check(fmt::fixed(1.0 / 128.0, 6), "0.007812", "fixed half-even");
-    check(fmt::fixed(0.125, 2), "0.12", "fixed .125");
-    check(fmt::fixed(0.375, 2), "0.38", "fixed .375");
-    check(fmt::fixed(-0.0, 3), "-0.000", "fixed -0");
-    check(fmt::fixed(-0.0001, 3), "-0.000", "fixed small negative");
-    check(fmt::fixed(2.5, 0), "2", "fixed 2.5");
-    check(fmt::fixed(nan, 4), "NaN", "fixed nan");
-    check(fmt::fixed(-inf, 4), "-inf", "fixed -inf");
-    check(fmt::fixed(1e21, 1), "1000000000000000000000.0", "fixed 1e21");
-    check(fmt::fixed_width(3.14159, 8, 2), "    3.14", "width number");
-    check(fmt::pad_text("\xc3\xa9t\xc3\xa9", 5), "\xc3\xa9t\xc3\xa9  ", "width text counts chars");
-    check(fmt::pad_number("123456", 3), "123456", "width overflow");
-    check(fmt::repr_vec(std::array<double, 3>{0.0, -9.81, 1e-5}), "[0.0, -9.81, 1e-5]", "repr_vec");
+    check_eq(fmt::fixed(1.0 / 128.0, 6), "0.007812", "fixed half-even");
+    check_eq(fmt::fixed(0.125, 2), "0.12", "fixed .125");
+    check_eq(fmt::fixed(0.375, 2), "0.38", "fixed .375");
+    check_eq(fmt::fixed(-0.0, 3), "-0.000", "fixed -0");
+    check_eq(fmt::fixed(-0.0001, 3), "-0.000", "fixed small negative");
+    check_eq(fmt::fixed(2.5, 0), "2", "fixed 2.5");
+    check_eq(fmt::fixed(nan, 4), "NaN", "fixed nan");
+    check_eq(fmt::fixed(-inf, 4), "-inf", "fixed -inf");
+    check_eq(fmt::fixed(1e21, 1), "1000000000000000000000.0", "fixed 1e21");
+    check_eq(fmt::fixed_width(3.14159, 8, 2), "    3.14", "width number");
+    check_eq(fmt::pad_text("\xc3\xa9t\xc3\xa9", 5), "\xc3\xa9t\xc3\xa9  ", "width text counts chars");
+    check_eq(fmt::pad_number("123456", 3), "123456", "width overflow");
+    check_eq(fmt::repr_vec(std::array<double, 3>{0.0, -9.81, 1e-5}), "[0.0, -9.81, 1e-5]", "repr_vec");
 
     {
         JsonWriter w(false);
         w.begin_object().field_f64("a", 1.0).key("b").begin_array().f64(0.5).null().end_array();
         w.key("c").begin_object().end_object().field_string("s", "q\"\\\n\x01\xc3\xa9").end_object();
-        check(w.str(), "{\"a\":1.0,\"b\":[0.5,null],\"c\":{},\"s\":\"q\\\"\\\\\\n\\u0001\xc3\xa9\"}",
+        check_eq(w.str(), "{\"a\":1.0,\"b\":[0.5,null],\"c\":{},\"s\":\"q\\\"\\\\\\n\\u0001\xc3\xa9\"}",
               "json compact");
     }
     {
         JsonWriter w(true);
         w.begin_object().field_u64("n", 3).key("v").begin_array().f64(1e16).f64(-0.0).end_array();
         w.key("e").begin_array().end_array().field_bool("t", true).end_object();
-        check(w.str(),
+        check_eq(w.str(),
               "{\n  \"n\": 3,\n  \"v\": [\n    1e+16,\n    -0.0\n  ],\n  \"e\": [],\n  \"t\": true\n}",
               "json pretty");
     }
     {
         JsonWriter w(true);
         w.begin_array().end_array();
-        check(w.str(), "[]", "json pretty empty");
+        check_eq(w.str(), "[]", "json pretty empty");
     }
 
-    check(Error::invalid_mass(1e-7).message(), "mass must be positive, got 0.0000001", "error mass");
-    check(Error::invalid_mass(-2.0).message(), "mass must be positive, got -2", "error mass int");
-    check(Error::invalid_parameter("dt", "must be > 0").message(), "invalid parameter 'dt': must be > 0",
+    check_eq(Error::invalid_mass(1e-7).message(), "mass must be positive, got 0.0000001", "error mass");
+    check_eq(Error::invalid_mass(-2.0).message(), "mass must be positive, got -2", "error mass int");
+    check_eq(Error::invalid_parameter("dt", "must be > 0").message(), "invalid parameter 'dt': must be > 0",
           "error param");
-    check(Error::wrong_array_length(4, 6).message(), "wrong array length: expected 4, got 6", "error len");
-    check(Error::other("plain text").message(), "plain text", "error other");
-    check(Error::invalid_time_step(nan).message(), "time step must be positive, got NaN", "error nan");
+    check_eq(Error::wrong_array_length(4, 6).message(), "wrong array length: expected 4, got 6", "error len");
+    check_eq(Error::other("plain text").message(), "plain text", "error other");
+    check_eq(Error::invalid_time_step(nan).message(), "time step must be positive, got NaN", "error nan");
 
-    check(std::to_string(num::saturating_cast<std::int32_t>(nan)), "0", "sat nan");
-    check(std::to_string(num::saturating_cast<std::int32_t>(1e300)), "2147483647", "sat hi");
-    check(std::to_string(num::saturating_cast<std::int64_t>(-1e300)), "-9223372036854775808", "sat lo");
-    check(std::to_string(num::saturating_cast<std::uint32_t>(-3.5)), "0", "sat unsigned neg");
-    check(std::to_string(num::saturating_cast<std::int32_t>(-3.9)), "-3", "sat trunc");
-    check(fmt::plain(num::min_ignore_nan(nan, 2.0)), "2", "min ignore nan");
-    check(fmt::plain(num::max_keep_nan(1.0, nan)), "NaN", "max keep nan");
+    check_eq(std::to_string(num::saturating_cast<std::int32_t>(nan)), "0", "sat nan");
+    check_eq(std::to_string(num::saturating_cast<std::int32_t>(1e300)), "2147483647", "sat hi");
+    check_eq(std::to_string(num::saturating_cast<std::int64_t>(-1e300)), "-9223372036854775808", "sat lo");
+    check_eq(std::to_string(num::saturating_cast<std::uint32_t>(-3.5)), "0", "sat unsigned neg");
+    check_eq(std::to_string(num::saturating_cast<std::int32_t>(-3.9)), "-3", "sat trunc");
+    check_eq(fmt::plain(num::min_ignore_nan(nan, 2.0)), "2", "min ignore nan");
+    check_eq(fmt::plain(num::max_keep_nan(1.0, nan)), "NaN", "max keep nan");
     bool threw = false;
     try {
         num::checked_product({1u << 31, 1u << 31, 1u << 31}, "grid");
     } catch (const std::length_error& e) {
         threw = std::string(e.what()) == "grid is too large";
     }
-    check(threw ? "threw" : "no", "threw", "checked_product overflow");
+    check_eq(threw ? "threw" : "no", "threw", "checked_product overflow");
     threw = false;
     try {
         num::checked_alloc_count({1u << 20, 1u << 20}, 8);
     } catch (const std::bad_alloc&) {
         threw = true;
     }
-    check(threw ? "threw" : "no", "threw", "check_alloc");
+    check_eq(threw ? "threw" : "no", "threw", "check_alloc");
 
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures ? 1 : 0;
+    return report();
 }
 
 // ---------------------------------------------------------------------------
@@ -171,7 +162,7 @@ struct Case {
 
 template <class F>
 void run_cases(const char* group, std::initializer_list<Case> cases, F&& read) {
-    for (const Case& c : cases) check(outcome(c.text, read), c.want, (std::string(group) + ": " + c.text).c_str());
+    for (const Case& c : cases) check_eq(outcome(c.text, read), c.want, (std::string(group) + ": " + c.text).c_str());
 }
 
 std::string rv(double v) { return fmt::repr(v); }
@@ -449,7 +440,7 @@ void test_json_reader() {
                   {"\"Step\"", "unknown variant `Step`, expected one of `linear`, `step`, `ease_in` at line 1 column 6"},
               },
               [](Reader& r) { return std::to_string(r.read_unit_variant(kEaseNames)); });
-    check(json::unknown_variant_message("x", std::span<const std::string_view>(kEaseNames, 1)),
+    check_eq(json::unknown_variant_message("x", std::span<const std::string_view>(kEaseNames, 1)),
           "unknown variant `x`, expected `linear`", "unknown variant, one name");
 
     // Numbers agree bit for bit with std::from_chars (the reader takes a
@@ -483,7 +474,7 @@ void test_json_reader() {
             if (std::memcmp(&got, &want, sizeof got) != 0 && ++mismatches < 5)
                 std::printf("number %s: %s vs %s\n", t.c_str(), fmt::repr(got).c_str(), fmt::repr(want).c_str());
         }
-        check(std::to_string(mismatches), "0", "numbers match from_chars");
+        check_eq(std::to_string(mismatches), "0", "numbers match from_chars");
     }
 
     // Nesting: 127 levels are read (also when skipped), the 128th is refused.
@@ -494,23 +485,23 @@ void test_json_reader() {
         r.skip_value();
         return std::string();
     };
-    check(outcome(nested(127, ""), skip), "ok ", "depth 127");
-    check(outcome(nested(128, ""), skip), "recursion limit exceeded at line 1 column 128", "depth 128");
+    check_eq(outcome(nested(127, ""), skip), "ok ", "depth 127");
+    check_eq(outcome(nested(128, ""), skip), "recursion limit exceeded at line 1 column 128", "depth 128");
     std::string in_record = "{\"id\":1,\"pos\":[1,2,3],\"skip\":" + nested(126, "") + "}";
-    check(outcome(in_record, read_rec), "ok 1 none 1.0 - false", "skipped 127 deep");
+    check_eq(outcome(in_record, read_rec), "ok 1 none 1.0 - false", "skipped 127 deep");
     in_record = "{\"id\":1,\"pos\":[1,2,3],\"skip\":" + nested(127, "") + "}";
-    check(outcome(in_record, read_rec), "recursion limit exceeded at line 1 column 156", "skipped 128 deep");
-    check(outcome(std::string(100000, '['), skip), "recursion limit exceeded at line 1 column 128", "deep bomb");
+    check_eq(outcome(in_record, read_rec), "recursion limit exceeded at line 1 column 156", "skipped 128 deep");
+    check_eq(outcome(std::string(100000, '['), skip), "recursion limit exceeded at line 1 column 128", "deep bomb");
 
     // Every prefix of a valid document fails cleanly with a placed message.
     const std::string doc = "{\"shape\":{\"type\":\"square\",\"side\":1.5e3,\"x\":[\"\\u00e9\",{\"a\":null}]},\"n\":3}";
-    check(outcome(doc, read_holder), "ok square 1500.0 false 3", "full document");
+    check_eq(outcome(doc, read_holder), "ok square 1500.0 false 3", "full document");
     int unplaced = 0;
     for (std::size_t n = 0; n < doc.size(); ++n) {
         std::string got = outcome(std::string_view(doc).substr(0, n), read_holder);
         if (got.rfind("ok", 0) == 0 || got.find(" at line 1 column ") == std::string::npos) ++unplaced;
     }
-    check(std::to_string(unplaced), "0", "prefixes fail with a position");
+    check_eq(std::to_string(unplaced), "0", "prefixes fail with a position");
 }
 
 void test_debug_string() {
@@ -526,7 +517,7 @@ void test_debug_string() {
         {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
         {"\xf3\xa0\x80\x81", "\"\\u{e0001}\""},
     };
-    check(fmt::debug_string(std::string_view("\0x", 2)), "\"\\0x\"", "debug string NUL");
+    check_eq(fmt::debug_string(std::string_view("\0x", 2)), "\"\\0x\"", "debug string NUL");
     for (const Case& c : cases)
-        if (c.text[0] != '\0') check(fmt::debug_string(c.text), c.want, c.text);
+        if (c.text[0] != '\0') check_eq(fmt::debug_string(c.text), c.want, c.text);
 }

@@ -4,20 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "check.hpp"
 #include "core/queries/query_world.hpp"
 
 using namespace quorvindel::queries;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
+using namespace qvtest;
 
 static bool near(double a, double b) { return std::fabs(a - b) < 1e-12; }
 static bool vec_near(const Vec3& a, const Vec3& b) { return near(a[0], b[0]) && near(a[1], b[1]) && near(a[2], b[2]); }
@@ -106,6 +98,5 @@ int main() {
     capsule_rays();
     capsule_distance_and_bounds();
     filters();
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures ? 1 : 0;
+    return report();
 }

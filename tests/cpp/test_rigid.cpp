@@ -4,20 +4,12 @@
 #include <limits>
 #include <string>
 
+#include "check.hpp"
 #include "core/rigid/world.hpp"
 
 using namespace quorvindel::rigid;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
+using namespace qvtest;
 
 static bool vec_eq(const Vec3& a, const Vec3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
@@ -168,6 +160,5 @@ int main() {
     idle_joints();
     sequential_joints();
     substeps();
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures == 0 ? 0 : 1;
+    return report();
 }

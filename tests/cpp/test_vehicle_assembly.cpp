@@ -5,22 +5,14 @@
 #include <limits>
 #include <string>
 
+#include "check.hpp"
 #include "core/vehicle/aero.hpp"
 #include "core/vehicle/buoyancy.hpp"
 #include "core/vehicle/vehicle.hpp"
 
 using namespace quorvindel::vehicle;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
+using namespace qvtest;
 
 static const double kNan = std::numeric_limits<double>::quiet_NaN();
 
@@ -115,6 +107,5 @@ int main() {
     buoyancy_boxes();
     friction_limit();
     vehicle_stays_at_rest();
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures == 0 ? 0 : 1;
+    return report();
 }

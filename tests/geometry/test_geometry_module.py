@@ -5,8 +5,7 @@ import pytest
 import quorvindel
 from quorvindel import geometry, world
 
-# The submodule's full order; the mesh operations fill in their classes at
-# their places.
+# The submodule's full order.
 FULL_ORDER = [
     "PyShape",
     "PyConvexHull",
@@ -25,12 +24,10 @@ FULL_ORDER = [
     "py_obj_string_to_mesh",
     "py_convex_hull_from_mesh",
 ]
-OWN = {"PyCsg", "PyPointCloud", "PyGeometryTransform", "PyMeshQuality"}
 
 
 def test_all_follows_registration_order():
-    assert geometry.__all__ == [n for n in FULL_ORDER if n in geometry.__all__]
-    assert set(FULL_ORDER) - OWN <= set(geometry.__all__)
+    assert geometry.__all__ == FULL_ORDER
     for name in geometry.__all__:
         assert hasattr(geometry, name)
 
@@ -59,7 +56,15 @@ def test_namesakes_are_distinct_classes():
 
 @pytest.mark.parametrize(
     "cls",
-    [geometry.PyShape, geometry.PyConvexHull, geometry.PyBvhNode, geometry.PyBvh],
+    [
+        geometry.PyShape,
+        geometry.PyConvexHull,
+        geometry.PyBvhNode,
+        geometry.PyBvh,
+        geometry.PyCsg,
+        geometry.PyGeometryTransform,
+        geometry.PyMeshQuality,
+    ],
     ids=lambda c: c.__name__,
 )
 def test_factory_only_classes_refuse_construction(cls):
