@@ -139,10 +139,24 @@ static void fallbacks() {
     }
 }
 
+// Atoms crowded into one corner of a large box: the list would hold nearly
+// every pair, so the build gives up and all pairs are visited.
+static void crowded() {
+    std::mt19937_64 rng(5);
+    std::vector<Vec3> pos = random_positions(rng, 600, 3.0);
+    const LjParams p{40.0, 1.0, 1.0, 2.5};
+    LjPairForces list;
+    std::vector<Vec3> fl, fa;
+    const double el = list.evaluate(p, pos, fl);
+    check(!list.last_used_list() && list.rebuild_count() == 0, "crowded atoms use all pairs");
+    check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "crowded atoms result");
+}
+
 int main() {
     random_boxes();
     trajectories();
     fallbacks();
+    crowded();
     std::printf("%d passed, %d failed\n", passes, failures);
     return failures == 0 ? 0 : 1;
 }

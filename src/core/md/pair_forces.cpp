@@ -143,7 +143,8 @@ bool LjPairForces::list_still_valid(const Geometry& g, const std::vector<Vec3>& 
     return true;
 }
 
-void LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
+bool LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
+    valid_ = false;
     const std::size_t n = pos.size(), nc = g.cells, ncell = nc * nc * nc;
     const double inv = static_cast<double>(nc) / g.box;
     auto bin = [&](double c) {
@@ -189,6 +190,10 @@ void LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
         return static_cast<std::size_t>(k);
     };
     const double reach2 = g.reach * g.reach;
+    // A list pays off while it holds a small share of all pairs; atoms
+    // crowded into a few cells would make it as long as the all-pairs loop
+    // and far larger in memory, so the build gives up past this size.
+    const std::size_t budget = n * std::min<std::size_t>(n / 4, 400);
     start_.assign(n + 1, 0);
     partners_.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -225,11 +230,16 @@ void LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
         }
         std::sort(partners_.begin() + static_cast<std::ptrdiff_t>(first), partners_.end());
         start_[i + 1] = partners_.size();
+        if (partners_.size() > budget) {
+            partners_.clear();
+            return false;
+        }
     }
     reference_ = pos;
     built_ = g;
     valid_ = true;
     ++rebuilds_;
+    return true;
 }
 
 // All pairs, each row i screened first: the squared distances to every
@@ -272,13 +282,12 @@ double LjPairForces::screened_all_pairs(const LjParams& p, const std::vector<Vec
 
 double LjPairForces::evaluate(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force) {
     Geometry g;
-    used_list_ = plan(p, pos, g);
+    used_list_ = plan(p, pos, g) && (list_still_valid(g, pos) || rebuild(g, pos));
     if (!used_list_) {
         valid_ = false;
         if (pos.size() > std::numeric_limits<std::uint32_t>::max()) return lj_all_pairs(p, pos, force);
         return screened_all_pairs(p, pos, force);
     }
-    if (!list_still_valid(g, pos)) rebuild(g, pos);
 
     const PairTerms t(p);
     const std::size_t n = pos.size();

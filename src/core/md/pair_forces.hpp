@@ -67,7 +67,8 @@ private:
     double screened_all_pairs(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force);
     bool plan(const LjParams& p, const std::vector<Vec3>& pos, Geometry& g) const;
     bool list_still_valid(const Geometry& g, const std::vector<Vec3>& pos) const;
-    void rebuild(const Geometry& g, const std::vector<Vec3>& pos);
+    // False (and no list) when the list would hold too many pairs.
+    bool rebuild(const Geometry& g, const std::vector<Vec3>& pos);
 
     // Partners j > i of atom i: partners_[start_[i] .. start_[i + 1]), ascending.
     std::vector<std::size_t> start_;
