@@ -2,33 +2,32 @@
 anything but the documented ValueError.
 
     pip install atheris
-    python fuzz/fuzz_readers.py scene -max_total_time=600 fuzz/corpus/scene
-    python fuzz/fuzz_readers.py snapshot|replay|clip|obj ...
+    fuzz/build-native                  # clang build with coverage and ASan
+    python fuzz/make_seeds.py
+    LD_PRELOAD=$(clang -print-file-name=libclang_rt.asan-x86_64.so) ASAN_OPTIONS=detect_leaks=0 \
+      PYTHONPATH=build/fuzz python fuzz/fuzz_readers.py scene -max_total_time=600 corpus/scene fuzz/seeds/scene
+    (targets: scene, snapshot, replay, clip, obj)
 
 Each target reads one document per input. Seeds live in fuzz/seeds/<target>
 (copy them into a corpus folder first; the fuzzer writes new inputs there).
 """
+import os
 import sys
 
-import atheris
+# The extension, when built by fuzz/build-native, reports coverage to the
+# libFuzzer inside atheris: its symbols must be visible to later imports.
+sys.setdlopenflags(sys.getdlopenflags() | os.RTLD_GLOBAL)
+import atheris  # noqa: E402
 
 with atheris.instrument_imports():
     import quorvindel
 
 
-def _replay(text):
-    quorvindel.ReplayRecord.from_json(text)
-
-
-def _clip(text):
-    quorvindel.AnimationPlayer().load_clip_json(text)
-
-
 TARGETS = {
     "scene": lambda text: quorvindel.SceneDescription.from_json(text),
     "snapshot": lambda text: quorvindel.WorldSnapshot.from_json(text),
-    "replay": _replay,
-    "clip": _clip,
+    "replay": lambda text: quorvindel.ReplayRecord.from_json(text),
+    "clip": lambda text: quorvindel.AnimationPlayer(text),
     "obj": lambda text: quorvindel.geometry.py_obj_string_to_mesh(text),
 }
 

@@ -2,6 +2,7 @@
 list(APPEND QV_CORE_SOURCES
   src/common/error.cpp
   src/common/number_format.cpp
+  src/common/numeric.cpp
   src/common/json_writer.cpp
   src/common/json_reader.cpp
   src/common/debug_string.cpp

@@ -51,9 +51,10 @@ Int saturating_cast(double v) {
 inline std::uint64_t wrapping_mul(std::uint64_t a, std::uint64_t b) { return a * b; }
 inline std::uint64_t wrapping_add(std::uint64_t a, std::uint64_t b) { return a + b; }
 
-// Largest allocation we attempt; anything above raises MemoryError before
-// memory is touched.
-inline constexpr std::uint64_t kMaxAllocBytes = std::uint64_t{1} << 40;
+// Largest allocation we attempt: the machine's physical memory (1 TiB when
+// it cannot be read). Anything above raises MemoryError before memory is
+// touched, instead of being zero-filled into the swap or the OOM killer.
+std::uint64_t max_alloc_bytes();
 
 // Product of element counts, refusing overflow: throws std::length_error
 // ("{what} is too large"), which reaches Python as ValueError.
@@ -73,7 +74,7 @@ inline std::size_t checked_product(std::initializer_list<std::uint64_t> factors,
 // Checks that `count` elements of `elem_size` bytes can be allocated at all;
 // throws std::bad_alloc (MemoryError) when not.
 inline void check_alloc(std::uint64_t count, std::uint64_t elem_size) {
-    if (elem_size != 0 && count > kMaxAllocBytes / elem_size) throw std::bad_alloc();
+    if (elem_size != 0 && count > max_alloc_bytes() / elem_size) throw std::bad_alloc();
 }
 
 // checked_product + check_alloc in one call; returns the element count.
