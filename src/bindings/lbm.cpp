@@ -124,16 +124,7 @@ void bind_simulation(nb::module_& sub) {
     cls.def_prop_ro("step_count", &Sim::step_count, "Number of completed steps.");
     cls.def("step", &Sim::step, "Advance the simulation by one step (collision, lid, streaming, bounce-back).");
     cls.def(
-        "run",
-        [](Sim& s, U64 steps) {
-            const std::uint64_t n = steps.get();
-            if (s.cell_count() == 0) return s.run(n);
-            // Long runs stay interruptible (Ctrl-C) between steps.
-            for (std::uint64_t i = 0; i < n; ++i) {
-                s.step();
-                if (PyErr_CheckSignals() != 0) throw nb::python_error();
-            }
-        },
+        "run", [](Sim& s, U64 steps) { run_interruptible(s, steps.get()); },
         nb::arg("steps"), "Run `n` steps.");
     cls.def(
         "get_boundary", [](const Sim& s, U64 x, U64 y) { return s.get_boundary(x.get(), y.get()); }, nb::arg("x"),

@@ -4,7 +4,20 @@
 
 #include <nanobind/nanobind.h>
 
+#include <cstdint>
+
 namespace quorvindel::py {
+
+// `steps` steps of a lattice simulation; long runs stay interruptible
+// (Ctrl-C) between steps. A grid without cells only counts them.
+template <class Sim>
+void run_interruptible(Sim& sim, std::uint64_t steps) {
+    if (sim.cell_count() == 0) return sim.run(steps);
+    for (std::uint64_t i = 0; i < steps; ++i) {
+        sim.step();
+        if (PyErr_CheckSignals() != 0) throw nanobind::python_error();
+    }
+}
 
 // PyLbm3dSimulation (after PyLbm3dConfig, before MrtRelaxation).
 void register_lbm3d_simulation(nanobind::module_& sub);

@@ -18,21 +18,14 @@
 #include <cmath>
 
 #include "core/lbm/lbm_simulation.hpp"
+#include "core/lbm/row_kernels.hpp"
 #include "core/lbm/simd_pack.hpp"
-
-#if QV_LBM_PACKED && defined(__x86_64__)
-#define QV_LBM_DISPATCH 1
-#else
-#define QV_LBM_DISPATCH 0
-#endif
 
 namespace quorvindel::lbm {
 
 using namespace d2q9;
 
 namespace {
-
-constexpr auto kWall = static_cast<std::uint8_t>(LbmBoundary::NoSlipWall);
 
 struct Rates {
     double omega;
@@ -52,118 +45,54 @@ struct Rates {
 // sign of a zero velocity cannot reach feq). Opposite directions share cu up
 // to its sign, so 3 cu and 4.5 cu cu are formed once per pair; negation is
 // exact, so both get the bits of their own evaluation.
-template <bool kForce, class V>
-QV_LBM_INLINE void collide(const V (&f)[kQ], const Rates& p, V (&post)[kQ]) {
-    const V rho = f[0] + f[1] + f[2] + f[3] + f[4] + f[5] + f[6] + f[7] + f[8];
-    // The moment sums keep their zero-weight terms: they turn an infinite
-    // population into NaN exactly as the full sums do.
-    const V zero{};
-    const V sx = zero + 0.0 * f[0] + f[1] + 0.0 * f[2] - f[3] + 0.0 * f[4] + f[5] - f[6] - f[7] + f[8];
-    const V sy = zero + 0.0 * f[0] + 0.0 * f[1] + f[2] + 0.0 * f[3] - f[4] + f[5] + f[6] - f[7] - f[8];
-    const auto positive = rho > 1e-15;
-    const V inv = simd::select(positive, 1.0 / rho, zero);
-    V ux = inv * sx;
-    V uy = inv * sy;
-    if constexpr (kForce) {
-        const V d = p.two_omega * simd::select(positive, rho, simd::broadcast<V>(1e-15));
-        ux = ux + p.fx / d;
-        uy = uy + p.fy / d;
-    }
-    const V s = 1.5 * (ux * ux + uy * uy);
-    const V zx = 0.0 * ux;  // the zero-weight terms of c_i . u
-    const V zy = 0.0 * uy;
-    auto relax = [&](int i, V w_rho, V factor) {
-        post[i] = p.omega * (w_rho * factor) + p.one_minus_omega * f[i];
-    };
-    auto pair = [&](int i, int j, V w_rho, V cu) {
-        const V a = 3.0 * cu;
-        const V q = 4.5 * cu * cu;
-        relax(i, w_rho, 1.0 + a + q - s);
-        relax(j, w_rho, 1.0 - a + q - s);
-    };
-    {
-        const V cu = zx + zy;
-        relax(0, kWeight[0] * rho, 1.0 + 3.0 * cu + 4.5 * cu * cu - s);
-    }
-    const V w_axis = kWeight[1] * rho;
-    const V w_diag = kWeight[5] * rho;
-    pair(1, 3, w_axis, ux + zy);
-    pair(2, 4, w_axis, zx + uy);
-    pair(5, 7, w_diag, ux + uy);
-    pair(6, 8, w_diag, uy - ux);
-}
+struct D2q9Kernel {
+    static constexpr int kQ = d2q9::kQ;
+    static constexpr const int (&kCx)[kQ] = d2q9::kCx;
+    using Rates = quorvindel::lbm::Rates;
 
-// Source rows (direction planes of row y) and destination rows (row y + cy_i
-// of plane i) of one grid row.
-struct Row {
-    const double* src[kQ];
-    double* dst[kQ];
-    const std::uint8_t* boundary;
-    std::size_t width;
+    template <bool kForce, class V>
+    QV_LBM_INLINE static void collide(const V (&f)[kQ], const Rates& p, V (&post)[kQ]) {
+        const V rho = f[0] + f[1] + f[2] + f[3] + f[4] + f[5] + f[6] + f[7] + f[8];
+        // The moment sums keep their zero-weight terms: they turn an infinite
+        // population into NaN exactly as the full sums do.
+        const V zero{};
+        const V sx = zero + 0.0 * f[0] + f[1] + 0.0 * f[2] - f[3] + 0.0 * f[4] + f[5] - f[6] - f[7] + f[8];
+        const V sy = zero + 0.0 * f[0] + 0.0 * f[1] + f[2] + 0.0 * f[3] - f[4] + f[5] + f[6] - f[7] - f[8];
+        const auto positive = rho > 1e-15;
+        const V inv = simd::select(positive, 1.0 / rho, zero);
+        V ux = inv * sx;
+        V uy = inv * sy;
+        if constexpr (kForce) {
+            const V d = p.two_omega * simd::select(positive, rho, simd::broadcast<V>(1e-15));
+            ux = ux + p.fx / d;
+            uy = uy + p.fy / d;
+        }
+        const V s = 1.5 * (ux * ux + uy * uy);
+        const V zx = 0.0 * ux;  // the zero-weight terms of c_i . u
+        const V zy = 0.0 * uy;
+        auto relax = [&](int i, V w_rho, V factor) {
+            post[i] = p.omega * (w_rho * factor) + p.one_minus_omega * f[i];
+        };
+        auto pair = [&](int i, int j, V w_rho, V cu) {
+            const V a = 3.0 * cu;
+            const V q = 4.5 * cu * cu;
+            relax(i, w_rho, 1.0 + a + q - s);
+            relax(j, w_rho, 1.0 - a + q - s);
+        };
+        {
+            const V cu = zx + zy;
+            relax(0, kWeight[0] * rho, 1.0 + 3.0 * cu + 4.5 * cu * cu - s);
+        }
+        const V w_axis = kWeight[1] * rho;
+        const V w_diag = kWeight[5] * rho;
+        pair(1, 3, w_axis, ux + zy);
+        pair(2, 4, w_axis, zx + uy);
+        pair(5, 7, w_diag, ux + uy);
+        pair(6, 8, w_diag, uy - ux);
+    }
 };
 
-QV_LBM_INLINE std::size_t wrap_x(std::size_t x, int cx, std::size_t width) {
-    if (cx > 0) return x + 1 == width ? 0 : x + 1;
-    if (cx < 0) return x == 0 ? width - 1 : x - 1;
-    return x;
-}
-
-template <bool kForce>
-QV_LBM_INLINE void cell_scalar(const Row& row, std::size_t x, const Rates& p) {
-    double f[kQ];
-    double post[kQ];
-#pragma GCC unroll 9
-    for (int i = 0; i < kQ; ++i) f[i] = row.src[i][x];
-    if (row.boundary[x] == kWall) {
-#pragma GCC unroll 9
-        for (int i = 0; i < kQ; ++i) post[i] = f[i];  // walls keep their populations
-    } else {
-        collide<kForce>(f, p, post);
-    }
-#pragma GCC unroll 9
-    for (int i = 0; i < kQ; ++i) row.dst[i][wrap_x(x, kCx[i], row.width)] = post[i];
-}
-
-// L cells from x on, none of them on the periodic seam.
-template <int L, bool kForce>
-QV_LBM_INLINE void cells_packed(const Row& row, std::size_t x, const Rates& p) {
-#if QV_LBM_PACKED
-    using V = simd::Pack<L>;
-    V f[kQ];
-    V post[kQ];
-#pragma GCC unroll 9
-    for (int i = 0; i < kQ; ++i) f[i] = simd::load<L>(row.src[i] + x);
-    collide<kForce>(f, p, post);
-    const std::uint8_t* b = row.boundary + x;
-    bool any_wall = false;
-    for (int k = 0; k < L; ++k) any_wall |= b[k] == kWall;
-    if (any_wall) {
-        const simd::Mask<L> wall = simd::bytes_equal<L>(b, kWall);
-#pragma GCC unroll 9
-        for (int i = 0; i < kQ; ++i) post[i] = simd::select(wall, f[i], post[i]);
-    }
-#pragma GCC unroll 9
-    for (int i = 0; i < kQ; ++i) simd::store<L>(row.dst[i] + x + kCx[i], post[i]);
-#else
-    for (int k = 0; k < L; ++k) cell_scalar<kForce>(row, x + k, p);
-#endif
-}
-
-template <int L, bool kForce>
-QV_LBM_INLINE void row_step(const Row& row, const Rates& p) {
-    const std::size_t w = row.width;
-    if (w < 3) {
-        for (std::size_t x = 0; x < w; ++x) cell_scalar<kForce>(row, x, p);
-        return;
-    }
-    // The first and last cells stream across the periodic seam; every cell
-    // in between streams within its row pair, so it can be packed.
-    cell_scalar<kForce>(row, 0, p);
-    std::size_t x = 1;
-    for (; x + L <= w - 1; x += L) cells_packed<L, kForce>(row, x, p);
-    for (; x < w - 1; ++x) cell_scalar<kForce>(row, x, p);
-    cell_scalar<kForce>(row, w - 1, p);
-}
+using Row = rows::Row<D2q9Kernel>;
 
 // The lid replaces the top row's collision result, walls included, by the
 // equilibrium of the lid velocity at the cell's pre-collision density
@@ -177,7 +106,7 @@ QV_LBM_INLINE void lid_row(const Row& row, const std::array<double, 2>& lid) {
         for (int i = 0; i < kQ; ++i) f[i] = row.src[i][x];
         const double rho = f[0] + f[1] + f[2] + f[3] + f[4] + f[5] + f[6] + f[7] + f[8];
         const double r = rho > 0.01 ? rho : 0.01;  // max ignoring NaN
-        for (int i = 0; i < kQ; ++i) row.dst[i][wrap_x(x, kCx[i], row.width)] = kWeight[i] * r * factor[i];
+        for (int i = 0; i < kQ; ++i) row.dst[i][rows::wrap(x, kCx[i], row.width)] = kWeight[i] * r * factor[i];
     }
 }
 
@@ -211,41 +140,24 @@ QV_LBM_INLINE void all_rows(const Pass& pass) {
         if (pass.lid && y == h - 1)
             lid_row(row, *pass.lid);
         else if (pass.force)
-            row_step<L, true>(row, pass.rates);
+            rows::row_step<D2q9Kernel, L, true>(row, pass.rates);
         else
-            row_step<L, false>(row, pass.rates);
+            rows::row_step<D2q9Kernel, L, false>(row, pass.rates);
     }
 }
 
-// One entry per instruction set: the same template compiled for the vector
-// width of each, chosen once at run time. The results are identical; only
-// the speed differs.
-#if QV_LBM_PACKED
-[[gnu::flatten]] void rows_baseline(const Pass& pass) { all_rows<2>(pass); }
-#else
-void rows_baseline(const Pass& pass) { all_rows<1>(pass); }
-#endif
-
-#if QV_LBM_DISPATCH
-[[gnu::target("avx2"), gnu::flatten]] void rows_avx2(const Pass& pass) { all_rows<4>(pass); }
-[[gnu::target("avx512f"), gnu::flatten]] void rows_avx512(const Pass& pass) { all_rows<8>(pass); }
-#endif
-
-using RowsFn = void (*)(const Pass&);
-
-RowsFn pick_rows() {
-#if QV_LBM_DISPATCH
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return rows_avx512;
-    if (__builtin_cpu_supports("avx2")) return rows_avx2;
-#endif
-    return rows_baseline;
-}
+struct D2q9Grid {
+    using Pass = quorvindel::lbm::Pass;
+    template <int L>
+    QV_LBM_INLINE static void all(const Pass& pass) {
+        all_rows<L>(pass);
+    }
+};
 
 }  // namespace
 
 void LbmSimulation::collide_and_stream() {
-    static const RowsFn rows = pick_rows();
+    static const rows::PassFn<D2q9Grid> run_rows = rows::pick_pass<D2q9Grid>();
     Pass pass;
     pass.src = populations_.data();
     pass.dst = next_.data();
@@ -257,7 +169,7 @@ void LbmSimulation::collide_and_stream() {
     // A zero force shifts u by 0 / d, a signed zero, as long as d cannot be 0
     // or NaN; then the division is skipped.
     pass.force = !(body_force_[0] == 0.0 && body_force_[1] == 0.0 && std::fabs(pass.rates.two_omega) >= 1e-290);
-    rows(pass);
+    run_rows(pass);
 }
 
 }  // namespace quorvindel::lbm

@@ -1,0 +1,123 @@
+#include "core/lbm/world_lbm_grid.hpp"
+
+#include "common/numeric.hpp"
+
+namespace quorvindel::lbm {
+
+namespace {
+
+constexpr int kQ = 9;
+constexpr int kEx[kQ] = {0, 1, 0, -1, 0, 1, -1, -1, 1};
+constexpr int kEy[kQ] = {0, 0, 1, 0, -1, 1, 1, -1, -1};
+constexpr double kW[kQ] = {0.4444444444444444,  0.1111111111111111,  0.1111111111111111,
+                           0.1111111111111111,  0.1111111111111111,  0.027777777777777776,
+                           0.027777777777777776, 0.027777777777777776, 0.027777777777777776};
+
+std::size_t grid_cells(const WorldLbmConfig& c) {
+    if (c.width == 0 || c.height == 0) return 0;
+    return num::checked_alloc_count({c.width, c.height, 2 * kQ}, sizeof(double), "LBM grid size") / (2 * kQ);
+}
+
+// (v - e) mod size for a velocity component e of -1, 0 or 1.
+std::size_t upstream(std::size_t v, int e, std::size_t size) {
+    if (e > 0) return v == 0 ? size - 1 : v - 1;
+    if (e < 0) return v + 1 == size ? 0 : v + 1;
+    return v;
+}
+
+// Momentum sum_k e_k f_k, written out per axis.
+std::array<double, 2> momentum(const double* f) {
+    return {f[1] - f[3] + f[5] - f[6] - f[7] + f[8], f[2] - f[4] + f[5] + f[6] - f[7] - f[8]};
+}
+
+}  // namespace
+
+WorldLbmGrid::WorldLbmGrid(const WorldLbmConfig& config)
+    : width_(config.width),
+      height_(config.height),
+      cells_(grid_cells(config)),
+      omega_(config.omega()),
+      body_force_(config.body_force) {
+    populations_.resize(kQ * cells_);
+    for (std::size_t c = 0; c < cells_; ++c)
+        for (int k = 0; k < kQ; ++k) populations_[c * kQ + k] = kW[k];
+    scratch_ = populations_;
+}
+
+void WorldLbmGrid::step() {
+    if (cells_ != 0) {
+        const std::size_t w = static_cast<std::size_t>(width_);
+        const std::size_t h = static_cast<std::size_t>(height_);
+        // Force shift of the equilibrium velocity, once per step.
+        const double sx = 0.5 * body_force_[0] / omega_;
+        const double sy = 0.5 * body_force_[1] / omega_;
+        const double keep = 1.0 - omega_;
+        for (std::size_t c = 0; c < cells_; ++c) {
+            const double* f = &populations_[c * kQ];
+            double rho = f[0];
+            for (int k = 1; k < kQ; ++k) rho += f[k];
+            const double inv = rho > 1e-15 ? 1.0 / rho : 0.0;
+            const auto mom = momentum(f);
+            const double ux = mom[0] * inv + sx;
+            const double uy = mom[1] * inv + sy;
+            const double q = 1.5 * (ux * ux + uy * uy);
+            double* out = &scratch_[c * kQ];
+            for (int k = 0; k < kQ; ++k) {
+                const double cu = static_cast<double>(kEx[k]) * ux + static_cast<double>(kEy[k]) * uy;
+                const double feq = kW[k] * rho * (1.0 + 3.0 * cu + 4.5 * cu * cu - q);
+                out[k] = f[k] * keep + feq * omega_;
+            }
+        }
+        // Pull streaming, periodic on both axes.
+        for (std::size_t y = 0; y < h; ++y) {
+            for (std::size_t x = 0; x < w; ++x) {
+                double* f = &populations_[(y * w + x) * kQ];
+                for (int k = 0; k < kQ; ++k)
+                    f[k] = scratch_[(upstream(y, kEy[k], h) * w + upstream(x, kEx[k], w)) * kQ + k];
+            }
+        }
+    }
+    ++step_count_;
+}
+
+double WorldLbmGrid::cell_density(std::size_t c) const {
+    const double* f = &populations_[c * kQ];
+    double rho = f[0];
+    for (int k = 1; k < kQ; ++k) rho += f[k];
+    return rho;
+}
+
+std::array<double, 2> WorldLbmGrid::cell_velocity(std::size_t c) const {
+    const double rho = cell_density(c);
+    if (rho < 1e-15) return {0.0, 0.0};
+    const auto mom = momentum(&populations_[c * kQ]);
+    return {mom[0] / rho, mom[1] / rho};
+}
+
+double WorldLbmGrid::density_at(std::uint64_t x, std::uint64_t y) const {
+    if (x >= width_ || y >= height_) return 0.0;
+    return cell_density(static_cast<std::size_t>(y * width_ + x));
+}
+
+std::array<double, 2> WorldLbmGrid::velocity_at(std::uint64_t x, std::uint64_t y) const {
+    if (x >= width_ || y >= height_) return {0.0, 0.0};
+    return cell_velocity(static_cast<std::size_t>(y * width_ + x));
+}
+
+std::vector<double> WorldLbmGrid::density_field() const {
+    std::vector<double> out(cells_);
+    for (std::size_t c = 0; c < cells_; ++c) out[c] = cell_density(c);
+    return out;
+}
+
+std::vector<double> WorldLbmGrid::velocity_field() const {
+    std::vector<double> out(2 * cells_);
+    for (std::size_t c = 0; c < cells_; ++c) {
+        const auto u = cell_velocity(c);
+        out[2 * c] = u[0];
+        out[2 * c + 1] = u[1];
+    }
+    return out;
+}
+
+}  // namespace quorvindel::lbm
