@@ -1,6 +1,7 @@
 // World classes that drive a solver through plain numbers and flat lists:
-// PyMdBinding (molecular dynamics) and PyFemBinding (plane-stress finite
-// elements).
+// PyMdBinding (molecular dynamics), PyLbmBinding (the world D2Q9 grid),
+// PyFemBinding (plane-stress finite elements) and PySphBinding (the world SPH
+// fluid).
 #include <cmath>
 #include <limits>
 #include <new>
@@ -12,7 +13,9 @@
 #include "bindings/registration.hpp"
 #include "core/fem/model.hpp"
 #include "core/fem/static_solver.hpp"
+#include "core/lbm/world_lbm_grid.hpp"
 #include "core/md/simulation.hpp"
+#include "core/sph/world_sph.hpp"
 
 namespace quorvindel::py {
 
@@ -20,6 +23,8 @@ namespace {
 
 namespace md = quorvindel::md;
 namespace fem = quorvindel::fem;
+namespace lbm = quorvindel::lbm;
+namespace sph = quorvindel::sph;
 
 // Largest value ignoring NaN, raised to at least 0.0 (0.0 when empty).
 double max_at_least_zero(const std::vector<double>& values) {
@@ -27,6 +32,14 @@ double max_at_least_zero(const std::vector<double>& values) {
     for (double v : values)
         if (v > m) m = v;
     return m > 0.0 ? m : 0.0;
+}
+
+// Sum in index order from zero divided by the count; 0.0 when empty.
+double mean_or_zero(const std::vector<double>& values) {
+    if (values.empty()) return 0.0;
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return sum / static_cast<double>(values.size());
 }
 
 struct MdBinding {
@@ -78,6 +91,52 @@ void bind_md(nb::module_& world) {
     cls.def(
         "set_thermostat_enabled", [](B& b, bool enabled) { b.sim.set_thermostat(enabled); }, nb::arg("enabled"),
         "Enable or disable the velocity-rescaling thermostat at runtime.");
+}
+
+// √(ux² + uy²) of every cell.
+std::vector<double> lbm_speeds(const lbm::WorldLbmGrid& grid) {
+    const std::vector<double> u = grid.velocity_field();
+    std::vector<double> out(u.size() / 2);
+    for (std::size_t c = 0; c < out.size(); ++c) out[c] = std::sqrt(u[2 * c] * u[2 * c] + u[2 * c + 1] * u[2 * c + 1]);
+    return out;
+}
+
+struct LbmBinding {
+    lbm::WorldLbmGrid grid;
+};
+
+void bind_lbm(nb::module_& world) {
+    using B = LbmBinding;
+    auto cls = add_class<B>(world, "PyLbmBinding", "Two-dimensional lattice Boltzmann grid handle (D2Q9, periodic).");
+    cls.def(
+        "__init__",
+        [](B* self, U64 width, U64 height, double viscosity) {
+            // The configuration floors the viscosity at 1e-6 (NaN included).
+            const lbm::WorldLbmConfig config(width, height, viscosity);
+            new (self) B{lbm::WorldLbmGrid(config)};
+        },
+        nb::arg("width"), nb::arg("height"), nb::arg("viscosity"));
+    cls.def_static(
+        "from_config", [](const lbm::WorldLbmConfig& config) { return B{lbm::WorldLbmGrid(config)}; },
+        nb::arg("config"), "Create from an explicit `PyLbmConfig`.");
+    cls.def("step", [](B& b) { b.grid.step(); }, "Advance the simulation by one LBM step.");
+    cls.def(
+        "run_steps", [](B& b, U32 n_steps) { repeat_interruptible(n_steps, [&] { b.grid.step(); }); },
+        nb::arg("n_steps"), "Advance by `n_steps` LBM steps.");
+    cls.def("grid_width", [](const B& b) { return b.grid.width(); }, "Cells along x.");
+    cls.def("grid_height", [](const B& b) { return b.grid.height(); }, "Cells along y.");
+    // The grid holds width·height cells, so the product fits.
+    cls.def("cell_count", [](const B& b) { return b.grid.width() * b.grid.height(); }, "Number of cells.");
+    cls.def("step_count", [](const B& b) { return b.grid.step_count(); }, "Number of completed steps.");
+    cls.def("get_density_flat", [](const B& b) { return b.grid.density_field(); },
+            "Density of every cell, row-major (index y * width + x).");
+    cls.def("get_velocity_flat", [](const B& b) { return b.grid.velocity_field(); },
+            "Velocity of every cell [ux0, uy0, ux1, uy1, ...], row-major.");
+    cls.def("get_speed_flat", [](const B& b) { return lbm_speeds(b.grid); }, "Speed of every cell, row-major.");
+    cls.def("mean_density", [](const B& b) { return mean_or_zero(b.grid.density_field()); },
+            "Mean cell density (0.0 without cells).");
+    cls.def("max_speed", [](const B& b) { return max_at_least_zero(lbm_speeds(b.grid)); },
+            "Largest cell speed (at least 0.0).");
 }
 
 struct FemBinding {
@@ -142,11 +201,80 @@ void bind_fem(nb::module_& world) {
         "Largest von Mises stress of the last solve (at least 0.0).");
 }
 
+// √(vx² + vy² + vz²) of every particle.
+std::vector<double> sph_speeds(const sph::WorldSphSim& sim) {
+    const auto& vel = sim.particles().velocities;
+    std::vector<double> out(vel.size());
+    for (std::size_t i = 0; i < vel.size(); ++i)
+        out[i] = std::sqrt(vel[i][0] * vel[i][0] + vel[i][1] * vel[i][1] + vel[i][2] * vel[i][2]);
+    return out;
+}
+
+struct SphBinding {
+    sph::WorldSphSim sim;
+};
+
+void bind_sph(nb::module_& world) {
+    using B = SphBinding;
+    auto cls = add_class<B>(world, "PySphBinding", "SPH particle fluid handle (three-dimensional, all pairs).");
+    no_constructor(cls);
+    cls.def_static(
+        "new_water", [] { return B{sph::WorldSphSim(sph::WorldSphConfig::water())}; },
+        "Create a new SPH binding with the water-like default configuration.");
+    cls.def_static(
+        "from_config", [](const sph::WorldSphConfig& config) { return B{sph::WorldSphSim(config)}; },
+        nb::arg("config"), "Create from an explicit `PySphConfig`.");
+    cls.def(
+        "add_particle",
+        [](B& b, double x, double y, double z, double vx, double vy, double vz) {
+            const std::size_t i = b.sim.add_particle({x, y, z});
+            b.sim.set_velocity(i, {vx, vy, vz});
+            return i;
+        },
+        nb::arg("x"), nb::arg("y"), nb::arg("z"), nb::arg("vx"), nb::arg("vy"), nb::arg("vz"),
+        "Add a fluid particle at `[x, y, z]` with velocity `[vx, vy, vz]`; returns its index.");
+    cls.def(
+        "add_particle_at", [](B& b, double x, double y, double z) { return b.sim.add_particle({x, y, z}); },
+        nb::arg("x"), nb::arg("y"), nb::arg("z"), "Add a fluid particle at `[x, y, z]` with zero initial velocity.");
+    cls.def("particle_count", [](const B& b) { return b.sim.particle_count(); }, "Number of particles.");
+    cls.def("step", [](B& b, double dt) { b.sim.step(dt); }, nb::arg("dt"), "Advance by one time step.");
+    cls.def(
+        "run_steps", [](B& b, U32 n_steps, double dt) { repeat_interruptible(n_steps, [&] { b.sim.step(dt); }); },
+        nb::arg("n_steps"), nb::arg("dt"), "Advance by `n_steps` steps of `dt`.");
+    cls.def("get_positions_flat", [](const B& b) { return b.sim.all_positions(); },
+            "Flat positions [x0, y0, z0, x1, ...].");
+    cls.def("get_velocities_flat", [](const B& b) { return b.sim.all_velocities(); },
+            "Flat velocities [vx0, vy0, vz0, vx1, ...].");
+    cls.def("get_densities_flat", [](const B& b) { return b.sim.particles().densities; },
+            "Particle densities in particle order.");
+    cls.def("get_pressures_flat", [](const B& b) { return b.sim.particles().pressures; },
+            "Particle pressures in particle order.");
+    cls.def("get_speeds_flat", [](const B& b) { return sph_speeds(b.sim); }, "Particle speeds in particle order.");
+    cls.def("mean_density", [](const B& b) { return mean_or_zero(b.sim.particles().densities); },
+            "Mean particle density (0.0 without particles).");
+    cls.def("max_speed", [](const B& b) { return max_at_least_zero(sph_speeds(b.sim)); },
+            "Largest particle speed (at least 0.0).");
+    cls.def(
+        "total_kinetic_energy",
+        [](const B& b) {
+            const double m = b.sim.params().particle_mass;
+            double ke = -0.0;
+            for (const auto& v : b.sim.particles().velocities) ke += 0.5 * m * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            return ke;
+        },
+        "Total kinetic energy \u03a3 \u00bd\u00b7m\u00b7|v|\u00b2.");
+    cls.def("smoothing_length", [](const B& b) { return b.sim.params().h; }, "Smoothing length h.");
+    cls.def("rest_density", [](const B& b) { return b.sim.params().rest_density; },
+            "Rest density \u03c1\u2080.");
+}
+
 }  // namespace
 
 void register_world_solver_bindings(nb::module_& world) {
     bind_md(world);
+    bind_lbm(world);
     bind_fem(world);
+    bind_sph(world);
 }
 
 }  // namespace quorvindel::py

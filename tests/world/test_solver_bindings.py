@@ -11,7 +11,8 @@ def test_solver_bindings_follow_the_truss_classes():
     built = [n for n in ("PyMdBinding", "PyLbmBinding", "PyFemBinding", "PySphBinding") if n in names]
     assert names[i + 1 : i + 1 + len(built)] == built
     assert names[i + 1 + len(built)] == "MaterialProperties"
-    assert {"PyMdBinding", "PyFemBinding"} <= set(built)
+    assert built == ["PyMdBinding", "PyLbmBinding", "PyFemBinding", "PySphBinding"]
+    assert names[17:21] == built
 
 
 def test_md_default_handle_rescales_one_atom():
@@ -141,3 +142,78 @@ def test_fem_result_that_did_not_converge_is_stored():
     b.apply_nodal_force(2, 1000.0, 0.0)  # nothing pinned: K is singular
     assert b.solve() is True and b.last_solve_converged() is False
     assert len(b.get_displacement_flat()) == 6 and len(b.get_stress_flat()) == 1
+
+
+def test_lbm_handle_from_size():
+    b = world.PyLbmBinding(4, 3, 0.0)  # viscosity floored at 1e-6
+    assert (b.grid_width(), b.grid_height(), b.cell_count(), b.step_count()) == (4, 3, 12, 0)
+    assert b.mean_density() == pytest.approx(1.0, abs=1e-15) and b.max_speed() == 0.0
+    assert b.get_speed_flat() == [0.0] * 12
+    b.run_steps(3)
+    assert b.step_count() == 3 and b.max_speed() == pytest.approx(0.0, abs=1e-15)
+    assert world.PyLbmBinding(2, 2, math.nan).cell_count() == 4
+    with pytest.raises(OverflowError):
+        world.PyLbmBinding(-1, 3, 0.1)
+
+
+def test_lbm_handle_without_cells():
+    b = world.PyLbmBinding(0, 5, 0.1)
+    b.step()
+    assert (b.cell_count(), b.step_count(), b.mean_density(), b.max_speed()) == (0, 1, 0.0, 0.0)
+    assert b.get_density_flat() == b.get_velocity_flat() == b.get_speed_flat() == []
+
+
+def test_lbm_handle_matches_its_grid():
+    cfg = world.PyLbmConfig(5, 4, 0.05)
+    cfg.body_force = [1e-3, -2e-4]
+    b = world.PyLbmBinding.from_config(cfg)
+    grid = world.PyLbmGrid(cfg)
+    cfg.body_force = [0.0, 0.0]  # copied in: no effect
+    b.run_steps(4)
+    for _ in range(4):
+        grid.step()
+    assert b.get_density_flat() == grid.density_field()
+    u = grid.velocity_field()
+    assert b.get_velocity_flat() == u
+    speeds = [math.sqrt(u[2 * c] ** 2 + u[2 * c + 1] ** 2) for c in range(20)]
+    assert b.get_speed_flat() == speeds
+    assert b.max_speed() == max(speeds) > 0.0
+    assert b.mean_density() == sum(grid.density_field()) / 20
+
+
+def test_sph_handle_has_no_constructor():
+    with pytest.raises(TypeError, match="cannot create 'world.PySphBinding' instances"):
+        world.PySphBinding()
+
+
+def test_sph_water_handle_example():
+    b = world.PySphBinding.new_water()
+    empty_ke = b.total_kinetic_energy()
+    assert empty_ke == 0.0 and math.copysign(1.0, empty_ke) == -1.0
+    assert (b.mean_density(), b.max_speed(), b.particle_count()) == (0.0, 0.0, 0)
+    assert b.add_particle(0.0, 0.0, 0.0, 3.0, 4.0, 0.0) == 0
+    assert b.get_speeds_flat() == [5.0] and b.max_speed() == 5.0
+    assert b.total_kinetic_energy() == pytest.approx(0.25)
+    assert b.mean_density() == 1000.0 and b.get_pressures_flat() == [0.0]
+    assert (b.smoothing_length(), b.rest_density()) == (0.1, 1000.0)
+
+
+def test_sph_handle_matches_its_simulation():
+    cfg = world.PySphConfig.water()
+    cfg.h = 0.2
+    b = world.PySphBinding.from_config(cfg)
+    sim = world.PySphSim(cfg)
+    cfg.h = 5.0  # copied in: no effect
+    for p in ((0.0, 0.0, 0.0), (0.08, 0.0, 0.0), (0.0, 0.1, 0.05)):
+        assert b.add_particle_at(*p) == sim.particle_count()
+        sim.add_particle(list(p))
+    b.run_steps(3, 1e-3)
+    for _ in range(3):
+        sim.step(1e-3)
+    assert b.get_positions_flat() == sim.all_positions()
+    assert b.get_velocities_flat() == sim.all_velocities()
+    assert b.get_densities_flat() == [sim.density(i) for i in range(3)]
+    assert b.get_pressures_flat() == [sim.pressure(i) for i in range(3)]
+    assert b.smoothing_length() == 0.2
+    v = sim.all_velocities()
+    assert b.total_kinetic_energy() == pytest.approx(sum(0.5 * 0.02 * c * c for c in v))
