@@ -1,0 +1,162 @@
+// The Verlet-list pair forces against the all-pairs loop, bit for bit, on
+// random boxes and along trajectories that reuse and rebuild the list.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "core/md/pair_forces.hpp"
+#include "core/md/simulation.hpp"
+
+using namespace quorvindel::md;
+
+static int failures = 0, passes = 0;
+
+static void check(bool ok, const std::string& what) {
+    if (ok) {
+        ++passes;
+    } else {
+        ++failures;
+        std::printf("FAIL %s\n", what.c_str());
+    }
+}
+
+static bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+static bool same_forces(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!same_bits(a[i][k], b[i][k])) return false;
+    return true;
+}
+
+static std::vector<Vec3> random_positions(std::mt19937_64& rng, std::size_t n, double box) {
+    std::uniform_real_distribution<double> u(0.0, box);
+    std::vector<Vec3> pos(n);
+    for (Vec3& p : pos) p = {u(rng), u(rng), u(rng)};
+    return pos;
+}
+
+// One evaluation on random boxes: dense and dilute, cut-offs from small to
+// just under half the box, atoms on the box faces and at exactly L.
+static void random_boxes() {
+    std::mt19937_64 rng(12345);
+    const struct {
+        std::size_t n;
+        double box, cutoff;
+        bool expect_list;
+    } rows[] = {
+        {500, 8.5, 2.5, true},   {2000, 13.3, 2.5, true}, {300, 30.0, 1.2, true},
+        {400, 9.0, 1.0, true},   {800, 10.0, 3.0, false}, {500, 8.4, 4.3, false},
+        {400, 1e6, 2.5e4, true}, {400, 6.0, 0.6, true},
+    };
+    for (const auto& r : rows) {
+        std::vector<Vec3> pos = random_positions(rng, r.n, r.box);
+        pos[0] = {0.0, 0.0, 0.0};
+        pos[1] = {r.box, r.box, r.box};
+        pos[2] = {r.box, 0.5 * r.box, 0.0};
+        const LjParams p{r.box, 1.3, 0.9, r.cutoff};
+        std::vector<Vec3> fa, fl;
+        const double ea = lj_all_pairs(p, pos, fa);
+        LjPairForces list;
+        const double el = list.evaluate(p, pos, fl);
+        const std::string id = "n=" + std::to_string(r.n) + " L=" + std::to_string(r.box);
+        check(list.last_used_list() == r.expect_list, id + " list used as expected");
+        check(same_bits(ea, el), id + " energy bits");
+        check(same_forces(fa, fl), id + " force bits");
+        check(ea != 0.0, id + " pairs interact");
+    }
+}
+
+// Two simulations stepping the same atoms, one through the list and one with
+// the list disabled, stay identical over many steps (the list is reused and
+// rebuilt as atoms drift and wrap).
+static void trajectories() {
+    std::mt19937_64 rng(777);
+    for (double density : {0.8442, 0.3}) {
+        MdConfig c;
+        const std::size_t side = 8;
+        const std::size_t n = side * side * side;
+        c.box_size = std::cbrt(static_cast<double>(n) / density);
+        c.target_temperature = std::nullopt;
+        MdSimulation with_list(c), plain(c);
+        std::normal_distribution<double> g(0.0, 1.0);
+        const double a = c.box_size / static_cast<double>(side);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec3 p{(static_cast<double>(i % side) + 0.5) * a, (static_cast<double>((i / side) % side) + 0.5) * a,
+                         (static_cast<double>(i / (side * side)) + 0.5) * a};
+            const Vec3 v{g(rng), g(rng), g(rng)};
+            for (MdSimulation* s : {&with_list, &plain}) {
+                s->add_atom(p, 0);
+                s->set_velocity(i, v);
+            }
+        }
+        const_cast<LjPairForces&>(plain.pair_forces()).min_atoms = std::numeric_limits<std::size_t>::max();
+        bool same = true;
+        for (int s = 0; s < 300 && same; ++s) {
+            with_list.step(0.005);
+            plain.step(0.005);
+            same = same_bits(with_list.potential_energy(), plain.potential_energy()) &&
+                   with_list.all_positions() == plain.all_positions() &&
+                   with_list.all_velocities() == plain.all_velocities();
+        }
+        const std::string id = "density " + std::to_string(density);
+        check(same, id + " trajectory identical");
+        check(with_list.pair_forces().last_used_list() && !plain.pair_forces().last_used_list(), id + " paths");
+        check(with_list.pair_forces().rebuild_count() > 1, id + " list rebuilt along the way");
+        check(with_list.pair_forces().rebuild_count() < 300, id + " list reused");
+    }
+}
+
+// Non-finite coordinates, positions outside the box and boxes that cannot
+// hold three cells fall back to all pairs with the same result.
+static void fallbacks() {
+    std::mt19937_64 rng(99);
+    const LjParams p{9.0, 1.0, 1.0, 2.5};
+    std::vector<Vec3> pos = random_positions(rng, 400, 9.0);
+    LjPairForces list;
+    std::vector<Vec3> fl, fa;
+    list.evaluate(p, pos, fl);
+    check(list.last_used_list(), "list on wrapped positions");
+    pos[17][1] = 9.5;
+    const double el = list.evaluate(p, pos, fl);
+    check(!list.last_used_list(), "unwrapped coordinate falls back");
+    check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "unwrapped coordinate result");
+    pos[17][1] = std::numeric_limits<double>::quiet_NaN();
+    const double en = list.evaluate(p, pos, fl);
+    check(!list.last_used_list(), "NaN coordinate falls back");
+    check(std::isnan(en) && std::isnan(lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "NaN coordinate result");
+    pos[17][1] = 1.0;
+    for (double box : {-9.0, 0.0, std::numeric_limits<double>::infinity()}) {
+        const LjParams q{box, 1.0, 1.0, 2.5};
+        const double e = list.evaluate(q, pos, fl);
+        check(!list.last_used_list(), "box " + std::to_string(box) + " falls back");
+        check(same_bits(e, lj_all_pairs(q, pos, fa)) && same_forces(fl, fa), "box result");
+    }
+}
+
+// Atoms crowded into one corner of a large box: the list would hold nearly
+// every pair, so the build gives up and all pairs are visited.
+static void crowded() {
+    std::mt19937_64 rng(5);
+    std::vector<Vec3> pos = random_positions(rng, 600, 3.0);
+    const LjParams p{40.0, 1.0, 1.0, 2.5};
+    LjPairForces list;
+    std::vector<Vec3> fl, fa;
+    const double el = list.evaluate(p, pos, fl);
+    check(!list.last_used_list() && list.rebuild_count() == 0, "crowded atoms use all pairs");
+    check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "crowded atoms result");
+}
+
+int main() {
+    random_boxes();
+    trajectories();
+    fallbacks();
+    crowded();
+    std::printf("%d passed, %d failed\n", passes, failures);
+    return failures == 0 ? 0 : 1;
+}
