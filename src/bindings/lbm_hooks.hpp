@@ -2,9 +2,9 @@
 // register_lbm_module calls them at their places in the submodule's order.
 #pragma once
 
-#include <nanobind/nanobind.h>
-
 #include <cstdint>
+
+#include "bindings/interruptible.hpp"
 
 namespace quorvindel::py {
 
@@ -13,10 +13,7 @@ namespace quorvindel::py {
 template <class Sim>
 void run_interruptible(Sim& sim, std::uint64_t steps) {
     if (sim.cell_count() == 0) return sim.run(steps);
-    for (std::uint64_t i = 0; i < steps; ++i) {
-        sim.step();
-        if (PyErr_CheckSignals() != 0) throw nanobind::python_error();
-    }
+    repeat_interruptible(steps, [&sim] { sim.step(); });
 }
 
 // PyLbm3dSimulation (after PyLbm3dConfig, before MrtRelaxation).

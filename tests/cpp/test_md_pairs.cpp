@@ -8,21 +8,13 @@
 #include <random>
 #include <string>
 
+#include "check.hpp"
 #include "core/md/pair_forces.hpp"
 #include "core/md/simulation.hpp"
 
 using namespace quorvindel::md;
 
-static int failures = 0, passes = 0;
-
-static void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passes;
-    } else {
-        ++failures;
-        std::printf("FAIL %s\n", what.c_str());
-    }
-}
+using namespace qvtest;
 
 static bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -157,6 +149,5 @@ int main() {
     trajectories();
     fallbacks();
     crowded();
-    std::printf("%d passed, %d failed\n", passes, failures);
-    return failures == 0 ? 0 : 1;
+    return report();
 }
