@@ -204,6 +204,33 @@ static Case grid() {
     return c;
 }
 
+// A far layer, then two coincident tilted layers nearer: drawn nearest
+// first, the depth ties must still go to the earlier layer.
+static Case layers() {
+    Case c;
+    c.name = "coincident layers behind a far one";
+    const int n = 6;
+    const double depth[] = {0.5, 0.0, 0.0};
+    for (int layer = 0; layer < 3; ++layer) {
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                const double x = -1.0 + 2.0 * i / n, y = -1.0 + 2.0 * j / n;
+                c.vertices.insert(c.vertices.end(), {x, y, depth[layer] + 0.1 * x - 0.05 * y});
+            }
+        const std::uint32_t base = std::uint32_t(layer * (n + 1) * (n + 1));
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t a = base + j * (n + 1) + i, b = a + 1, d = a + n + 1, e = d + 1;
+                c.indices.insert(c.indices.end(), {a, b, e, a, e, d});
+            }
+    }
+    c.normals.assign(c.vertices.size(), 0.0);
+    c.scalars.resize(c.vertices.size() / 3);
+    for (std::size_t k = 0; k < c.scalars.size(); ++k) c.scalars[k] = (k % 5) / 2.0 - 1.0;
+    c.use_scalars = true;
+    return c;
+}
+
 static Case odd_values() {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     Case c;
@@ -219,7 +246,7 @@ static Case odd_values() {
 int main() {
     const std::uint32_t sizes[][2] = {{64, 64}, {200, 120}, {257, 383}, {1, 1}, {3, 700}};
     const Case cases[] = {sphere(24, 48, false), sphere(24, 48, true), sphere(3, 5, false), soup(300, 0.3, true, 1),
-                          soup(2000, 0.05, false, 2), soup(40, 1.5, true, 3), grid(), odd_values()};
+                          soup(2000, 0.05, false, 2), soup(40, 1.5, true, 3), grid(), layers(), odd_values()};
     for (const Case& c : cases)
         for (const auto& s : sizes) compare(c, s[0], s[1]);
     compare(sphere(64, 128, false), 1024, 1024);

@@ -43,11 +43,14 @@ struct Target {
     std::size_t stride;
 };
 
-// A triangle that survived the bounding-box and area tests.
+// A triangle that survived the bounding-box and area tests. zlo is below
+// the depth computed at any pixel it covers (−∞ when no such bound is known).
 struct Tri {
     std::uint32_t v[3];
     double area;
     std::uint32_t xmin, xmax, ymin, ymax;
+    double zlo;
+    double zsum;  // a.z + b.z + c.z, or 0 if not finite: only to choose the drawing order
 };
 
 // Phong term with L = (1, 1, 1)/√3 and V = (0, 0, 1):
@@ -155,12 +158,18 @@ void row_spans(const Edge (&edges)[3], const double (&inv_dy)[3], std::uint32_t 
     neg.any = neg.any && neg.lo <= neg.hi;
 }
 
+// A pixel takes a triangle's depth z when z < d, the depth it holds. Drawn
+// in index order (ties = false) that leaves each pixel the first triangle of
+// least depth. Drawn in reverse index order, a triangle must also take the
+// pixel when z = d (ties = true), and the depth buffer starts one step below
+// the largest double so that z = DBL_MAX never draws: the same pixels win.
 struct Fill {
     const ScreenVertex& a;
     const ScreenVertex& b;
     const ScreenVertex& c;
     double area;
     const Target& t;
+    bool ties;
 
     double* depth_row(std::uint32_t py) const { return t.depth + std::size_t(py - t.y0) * t.stride - t.x0; }
     std::uint8_t* image_row(std::uint32_t py) const { return t.image + 4 * (std::size_t(py) * t.width); }
@@ -170,7 +179,7 @@ struct Fill {
         const double w0 = e1 / area, w1 = e2 / area, w2 = e0 / area;
         const double z = w0 * a.z + w1 * b.z + w2 * c.z;
         double* d = depth_row(py) + px;
-        if (!(z < *d)) return;
+        if (!(z < *d || (ties && z == *d))) return;
         *d = z;
         std::uint8_t* p = image_row(py) + 4 * std::size_t(px);
         p[0] = to_byte(w0 * a.r + w1 * b.r + w2 * c.r);
@@ -216,6 +225,7 @@ __attribute__((target("avx2"))) void fill_span_avx2(const Fill& f, const Edge (&
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     const __m256d last = _mm256_set1_pd(static_cast<double>(hi));
+    const __m256d ties = _mm256_castsi256_pd(_mm256_set1_epi64x(f.ties ? -1 : 0));
     for (std::uint64_t p = px; p <= hi; p += 4) {
         const __m256d col = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(p)), lane);  // exact
         __m256d live = _mm256_cmp_pd(col, last, _CMP_LE_OQ);
@@ -238,7 +248,9 @@ __attribute__((target("avx2"))) void fill_span_avx2(const Fill& f, const Edge (&
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, az), _mm256_mul_pd(w1, bz)), _mm256_mul_pd(w2, cz));
         double* dp = drow + p;
         const __m256d old = _mm256_maskload_pd(dp, _mm256_castpd_si256(live));
-        const __m256d pass = _mm256_and_pd(live, _mm256_cmp_pd(z, old, _CMP_LT_OQ));  // false for NaN
+        const __m256d wins = _mm256_or_pd(_mm256_cmp_pd(z, old, _CMP_LT_OQ),
+                                          _mm256_and_pd(ties, _mm256_cmp_pd(z, old, _CMP_EQ_OQ)));
+        const __m256d pass = _mm256_and_pd(live, wins);  // false for NaN
         if (_mm256_movemask_pd(pass) == 0) continue;
         _mm256_maskstore_pd(dp, _mm256_castpd_si256(pass), z);
         const __m128i pix = _mm_or_si128(
@@ -276,6 +288,7 @@ void fill_span(const Fill& f, const Edge (&e)[3], std::uint32_t py, std::uint32_
         {_mm_set1_pd(f.a.b), _mm_set1_pd(f.b.b), _mm_set1_pd(f.c.b)},
     };
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128d ties = _mm_castsi128_pd(_mm_set1_epi32(f.ties ? -1 : 0));
     for (; px < hi; px += 2) {
         const __m128d cx = _mm_add_pd(_mm_set_pd(double(px + 1), double(px)), half);
         const __m128d e0 = _mm_sub_pd(r0, _mm_mul_pd(_mm_sub_pd(cx, x0), d0));
@@ -285,7 +298,7 @@ void fill_span(const Fill& f, const Edge (&e)[3], std::uint32_t py, std::uint32_
         const __m128d z = _mm_add_pd(_mm_add_pd(_mm_mul_pd(w0, az), _mm_mul_pd(w1, bz)), _mm_mul_pd(w2, cz));
         double* dp = drow + px;
         const __m128d old = _mm_loadu_pd(dp);
-        const __m128d pass = _mm_cmplt_pd(z, old);  // false for NaN
+        const __m128d pass = _mm_or_pd(_mm_cmplt_pd(z, old), _mm_and_pd(ties, _mm_cmpeq_pd(z, old)));  // false for NaN
         if (_mm_movemask_pd(pass) == 0) continue;
         _mm_storeu_pd(dp, _mm_or_pd(_mm_and_pd(pass, z), _mm_andnot_pd(pass, old)));
         __m128i pix = alpha;
@@ -310,6 +323,20 @@ void fill_span(const Fill& f, const Edge (&e)[3], std::uint32_t py, std::uint32_
     for (; px <= hi; ++px) f.pixel(py, px, e[0].at(px), e[1].at(px), e[2].at(px));
 }
 
+// Whether every depth in d[lo..hi] is below z, so that no pixel there can
+// take a depth ≥ z (depths are never NaN).
+bool all_below(const double* d, std::uint32_t lo, std::uint32_t hi, double z) {
+    std::uint32_t px = lo;
+#if defined(__SSE2__)
+    const __m128d zz = _mm_set1_pd(z);
+    for (; px < hi; px += 2)
+        if (_mm_movemask_pd(_mm_cmpge_pd(_mm_loadu_pd(d + px), zz))) return false;
+#endif
+    for (; px <= hi; ++px)
+        if (d[px] >= z) return false;
+    return true;
+}
+
 // Rows narrower than this are tested pixel by pixel (four lanes at a time)
 // rather than searched for their covered interval.
 constexpr std::uint32_t kTestWidth = 16;
@@ -317,10 +344,13 @@ constexpr std::uint32_t kTestWidth = 16;
 // Scans rows ymin..ymax, columns xmin..xmax of a triangle: pixel centres with
 // all three edge values ≥ 0 or all ≤ 0 are covered (both windings, edges
 // included). Any sub-rectangle of the bounding box gives the same pixels as
-// the whole box restricted to it.
-void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double area,
-               std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin, std::uint32_t ymax, const Target& t) {
-    const Fill f{a, b, c, area, t};
+// the whole box restricted to it. A row whose depths are all below zlo, the
+// triangle's least possible depth, cannot change and is skipped.
+void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double area, double zlo,
+               std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin, std::uint32_t ymax, const Target& t,
+               bool ties) {
+    const Fill f{a, b, c, area, t, ties};
+    const bool cull = zlo > -std::numeric_limits<double>::infinity();
     const double dx01 = b.x - a.x, dy01 = b.y - a.y;
     const double dx12 = c.x - b.x, dy12 = c.y - b.y;
     const double dx20 = a.x - c.x, dy20 = a.y - c.y;
@@ -330,6 +360,7 @@ void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex&
     // only to place the first guess of each search
     const double inv_dy[3] = {1.0 / dy01, 1.0 / dy12, 1.0 / dy20};
     for (std::uint32_t py = ymin; py <= ymax; ++py) {
+        if (cull && all_below(f.depth_row(py), xmin, xmax, zlo)) continue;
         const double cy = static_cast<double>(py) + 0.5;
         const Edge edges[3] = {{(cy - a.y) * dx01, a.x, dy01}, {(cy - b.y) * dx12, b.x, dy12},
                                {(cy - c.y) * dx20, c.x, dy20}};
@@ -364,6 +395,37 @@ void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex&
 }
 
 constexpr std::uint32_t kTile = 64;
+
+// A lower bound of the depth w0·a.z + w1·b.z + w2·c.z that Fill computes at
+// any covered pixel of the triangle (extent w × h, doubled signed area
+// `area`), or −∞. With exact arithmetic the weights are barycentric, ≥ 0 and
+// sum to 1, so the depth is ≥ min z. Rounding moves each edge value by at
+// most ~8u·(w + 2)(h + 2) (u = 2⁻⁵³) within the bounding box, the area by
+// less, so the computed depth is ≥ min z − Z·(100u·q + 7u) with
+// Z = max |z| and q = (w + 2)(h + 2)/|area|. The margin used is over 80
+// times that, plus an absolute term for underflow; slivers (q ≥ 2²⁰),
+// non-finite or huge values get no bound.
+double least_depth(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double w, double h,
+                   double area) {
+    constexpr double none = -std::numeric_limits<double>::infinity();
+    for (double v : {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})
+        if (!std::isfinite(v)) return none;
+    const double zmax = std::max({std::fabs(a.z), std::fabs(b.z), std::fabs(c.z)});
+    const double q = (w + 2.0) * (h + 2.0) / std::fabs(area);
+    if (zmax > 0x1p500 || !(q < 0x1p20)) return none;
+    return std::min({a.z, b.z, c.z}) - (zmax * 0x1p-40 * (q + 1.0) + 0x1p-500);
+}
+
+// Whether to draw a list of triangles in reverse index order: when later
+// triangles tend to lie nearer (smaller z), so that the nearest are drawn
+// first and the rows of the others are skipped.
+template <class At>
+bool draw_reversed(At at, std::size_t n) {
+    const double mid = 0.5 * static_cast<double>(n - 1);
+    double s = 0.0;
+    for (std::size_t k = 0; k < n; ++k) s += (static_cast<double>(k) - mid) * at(k).zsum;
+    return s < 0.0;
+}
 
 }  // namespace
 
@@ -469,7 +531,9 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
         if (xmin > xmax || ymin > ymax) continue;
         const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
         if (std::fabs(area) < 1e-8) continue;
-        tris.push_back({{i0, i1, i2}, area, xmin, xmax, ymin, ymax});
+        const double zsum = a.z + b.z + c.z;
+        tris.push_back({{i0, i1, i2}, area, xmin, xmax, ymin, ymax, least_depth(a, b, c, maxx - minx, maxy - miny, area),
+                        std::isfinite(zsum) ? zsum : 0.0});
     }
     if (tris.empty()) return;
 
@@ -488,12 +552,24 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
     const bool tiled = ntiles > 1 && entries <= 32 * std::uint64_t(tris.size()) + 65536 &&
                        entries < std::numeric_limits<std::uint32_t>::max();
 
+    // Draws triangles at(0..n−1) clipped to columns x0..x1, rows y0..y1 of
+    // target tt, whose depth buffer holds `count` values.
+    auto draw = [&](auto at, std::size_t n, std::uint32_t x0, std::uint32_t x1, std::uint32_t y0,
+                    std::uint32_t y1, const Target& tt, std::size_t count) {
+        const bool rev = draw_reversed(at, n);
+        const double far = std::numeric_limits<double>::max();
+        std::fill_n(tt.depth, count, rev ? std::nextafter(far, 0.0) : far);
+        for (std::size_t k = 0; k < n; ++k) {
+            const Tri& t = at(rev ? n - 1 - k : k);
+            fill_rows(cache[t.v[0]], cache[t.v[1]], cache[t.v[2]], t.area, t.zlo, std::max(t.xmin, x0),
+                      std::min(t.xmax, x1), std::max(t.ymin, y0), std::min(t.ymax, y1), tt, rev);
+        }
+    };
+
     if (!tiled) {
         std::unique_ptr<double[]> depth(new double[pixels]);
-        std::fill_n(depth.get(), pixels, std::numeric_limits<double>::max());
         const Target whole{image, in.width, depth.get(), 0, 0, in.width};
-        for (const Tri& t : tris)
-            fill_rows(cache[t.v[0]], cache[t.v[1]], cache[t.v[2]], t.area, t.xmin, t.xmax, t.ymin, t.ymax, whole);
+        draw([&](std::size_t k) -> const Tri& { return tris[k]; }, tris.size(), 0, wmax, 0, hmax, whole, pixels);
         return;
     }
 
@@ -518,13 +594,10 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
             if (start[k] == start[k + 1]) continue;
             const std::uint32_t x0 = tx * kTile, y0 = ty * kTile;
             const std::uint32_t x1 = std::min(x0 + (kTile - 1), wmax), y1 = std::min(y0 + (kTile - 1), hmax);
-            std::fill(depth.begin(), depth.end(), std::numeric_limits<double>::max());
             const Target tile{image, in.width, depth.data(), x0, y0, kTile};
-            for (std::uint32_t b = start[k]; b < start[k + 1]; ++b) {
-                const Tri& t = tris[bins[b]];
-                fill_rows(cache[t.v[0]], cache[t.v[1]], cache[t.v[2]], t.area, std::max(t.xmin, x0),
-                          std::min(t.xmax, x1), std::max(t.ymin, y0), std::min(t.ymax, y1), tile);
-            }
+            const std::uint32_t* bin = bins.data() + start[k];
+            draw([&](std::size_t j) -> const Tri& { return tris[bin[j]]; }, start[k + 1] - start[k], x0, x1, y0, y1,
+                 tile, depth.size());
         }
     }
 }
