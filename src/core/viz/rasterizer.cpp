@@ -329,6 +329,13 @@ bool all_below(const double* d, std::uint32_t lo, std::uint32_t hi, double z) {
     std::uint32_t px = lo;
 #if defined(__SSE2__)
     const __m128d zz = _mm_set1_pd(z);
+    for (; px + 7 <= hi; px += 8) {
+        const __m128d m = _mm_or_pd(_mm_or_pd(_mm_cmpge_pd(_mm_loadu_pd(d + px), zz),
+                                              _mm_cmpge_pd(_mm_loadu_pd(d + px + 2), zz)),
+                                    _mm_or_pd(_mm_cmpge_pd(_mm_loadu_pd(d + px + 4), zz),
+                                              _mm_cmpge_pd(_mm_loadu_pd(d + px + 6), zz)));
+        if (_mm_movemask_pd(m)) return false;
+    }
     for (; px < hi; px += 2)
         if (_mm_movemask_pd(_mm_cmpge_pd(_mm_loadu_pd(d + px), zz))) return false;
 #endif
@@ -445,7 +452,14 @@ std::size_t image_bytes(std::uint32_t width, std::uint32_t height) {
 
 void render_mesh(const RenderInput& in, std::uint8_t* image) {
     const std::size_t pixels = std::size_t(in.width) * std::size_t(in.height);
-    for (std::size_t k = 0; k < pixels; ++k) std::memcpy(image + 4 * k, in.background.data(), 4);
+    {  // the background, a block of pixels at a time
+        std::uint8_t block[256];
+        for (std::size_t k = 0; k < sizeof block; k += 4) std::memcpy(block + k, in.background.data(), 4);
+        const std::size_t bytes = 4 * pixels;
+        std::size_t k = 0;
+        for (; k + sizeof block <= bytes; k += sizeof block) std::memcpy(image + k, block, sizeof block);
+        std::memcpy(image + k, block, bytes - k);
+    }
 
     const std::vector<double>& v = *in.vertices;
     const std::vector<double>& nrm = *in.normals;
