@@ -51,6 +51,7 @@ struct Tri {
     std::uint32_t xmin, xmax, ymin, ymax;
     double zlo;
     double zsum;  // a.z + b.z + c.z, or 0 if not finite: only to choose the drawing order
+    bool one_sign;  // covered pixels have edge values of the area's sign only
 };
 
 // Phong term with L = (1, 1, 1)/√3 and V = (0, 0, 1):
@@ -129,10 +130,11 @@ bool first_true(Pred pred, std::uint32_t lo, std::uint32_t hi, std::uint32_t g, 
     return false;
 }
 
-void row_spans(const Edge (&edges)[3], const double (&inv_dy)[3], std::uint32_t lo, std::uint32_t hi, Span& pos,
-               Span& neg) {
-    pos = {lo, hi, true};
-    neg = {lo, hi, true};
+// pos_any and neg_any say which of the two intervals can hold pixels at all.
+void row_spans(const Edge (&edges)[3], const double (&inv_dy)[3], std::uint32_t lo, std::uint32_t hi, bool pos_any,
+               bool neg_any, Span& pos, Span& neg) {
+    pos = {lo, hi, pos_any};
+    neg = {lo, hi, neg_any};
     for (int k = 0; k < 3; ++k) {
         const Edge& e = edges[k];
         if (e.dy == 0.0) {  // constant along the row
@@ -352,9 +354,10 @@ constexpr std::uint32_t kTestWidth = 16;
 // all three edge values ≥ 0 or all ≤ 0 are covered (both windings, edges
 // included). Any sub-rectangle of the bounding box gives the same pixels as
 // the whole box restricted to it. A row whose depths are all below zlo, the
-// triangle's least possible depth, cannot change and is skipped.
+// triangle's least possible depth, cannot change and is skipped; with
+// one_sign only pixels whose edge values have the area's sign are sought.
 void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double area, double zlo,
-               std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin, std::uint32_t ymax, const Target& t,
+               bool one_sign, std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin, std::uint32_t ymax, const Target& t,
                bool ties) {
     const Fill f{a, b, c, area, t, ties};
     const bool cull = zlo > -std::numeric_limits<double>::infinity();
@@ -386,7 +389,7 @@ void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex&
             continue;
         }
         Span pos, neg;
-        row_spans(edges, inv_dy, xmin, xmax, pos, neg);
+        row_spans(edges, inv_dy, xmin, xmax, !one_sign || area > 0.0, !one_sign || area < 0.0, pos, neg);
         if (pos.any) fill_span(f, edges, py, pos.lo, pos.hi);
         if (neg.any) {
             // the all-≤ 0 pixels outside the all-≥ 0 interval (both hold only
@@ -403,24 +406,35 @@ void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex&
 
 constexpr std::uint32_t kTile = 64;
 
-// A lower bound of the depth w0·a.z + w1·b.z + w2·c.z that Fill computes at
-// any covered pixel of the triangle (extent w × h, doubled signed area
-// `area`), or −∞. With exact arithmetic the weights are barycentric, ≥ 0 and
-// sum to 1, so the depth is ≥ min z. Rounding moves each edge value by at
-// most ~8u·(w + 2)(h + 2) (u = 2⁻⁵³) within the bounding box, the area by
-// less, so the computed depth is ≥ min z − Z·(100u·q + 7u) with
-// Z = max |z| and q = (w + 2)(h + 2)/|area|. The margin used is over 80
-// times that, plus an absolute term for underflow; slivers (q ≥ 2²⁰),
-// non-finite or huge values get no bound.
-double least_depth(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double w, double h,
-                   double area) {
-    constexpr double none = -std::numeric_limits<double>::infinity();
-    for (double v : {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})
-        if (!std::isfinite(v)) return none;
-    const double zmax = std::max({std::fabs(a.z), std::fabs(b.z), std::fabs(c.z)});
+// What rounding error bounds tell about a triangle (extent w × h, doubled
+// signed area `area`) at the pixels of its bounding box. Rounding moves each
+// edge value there by at most ~8u·(w + 2)(h + 2) (u = 2⁻⁵³) from its exact
+// value, and the area by less; while q = (w + 2)(h + 2)/|area| < 2²⁰ that is
+// under 2⁻²⁸·|area|, so:
+// - the exact edge values sum to the exact area, hence the computed ones are
+//   never all of the sign opposite to the area's (or all zero): one_sign;
+// - the weights e/area are barycentric up to ~16u·q each, and the depth
+//   w0·a.z + w1·b.z + w2·c.z that Fill computes at a covered pixel is
+//   ≥ min z − Z·(100u·q + 7u) with Z = max |z|. zlo uses a margin over 80
+//   times that plus an absolute term for underflow (−∞ for huge or
+//   non-finite depths).
+// Slivers (q ≥ 2²⁰) and non-finite positions get neither.
+struct Bounds {
+    double zlo = -std::numeric_limits<double>::infinity();
+    bool one_sign = false;
+};
+
+Bounds triangle_bounds(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double w, double h,
+                       double area) {
+    Bounds r;
+    for (double v : {a.x, a.y, b.x, b.y, c.x, c.y})
+        if (!std::isfinite(v)) return r;
     const double q = (w + 2.0) * (h + 2.0) / std::fabs(area);
-    if (zmax > 0x1p500 || !(q < 0x1p20)) return none;
-    return std::min({a.z, b.z, c.z}) - (zmax * 0x1p-40 * (q + 1.0) + 0x1p-500);
+    if (!(q < 0x1p20)) return r;
+    r.one_sign = true;
+    const double zmax = std::max({std::fabs(a.z), std::fabs(b.z), std::fabs(c.z)});
+    if (zmax <= 0x1p500) r.zlo = std::min({a.z, b.z, c.z}) - (zmax * 0x1p-40 * (q + 1.0) + 0x1p-500);
+    return r;
 }
 
 // Whether to draw a list of triangles in reverse index order: when later
@@ -546,8 +560,9 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
         const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
         if (std::fabs(area) < 1e-8) continue;
         const double zsum = a.z + b.z + c.z;
-        tris.push_back({{i0, i1, i2}, area, xmin, xmax, ymin, ymax, least_depth(a, b, c, maxx - minx, maxy - miny, area),
-                        std::isfinite(zsum) ? zsum : 0.0});
+        const Bounds bounds = triangle_bounds(a, b, c, maxx - minx, maxy - miny, area);
+        tris.push_back({{i0, i1, i2}, area, xmin, xmax, ymin, ymax, bounds.zlo, std::isfinite(zsum) ? zsum : 0.0,
+                        bounds.one_sign});
     }
     if (tris.empty()) return;
 
@@ -575,7 +590,7 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
         std::fill_n(tt.depth, count, rev ? std::nextafter(far, 0.0) : far);
         for (std::size_t k = 0; k < n; ++k) {
             const Tri& t = at(rev ? n - 1 - k : k);
-            fill_rows(cache[t.v[0]], cache[t.v[1]], cache[t.v[2]], t.area, t.zlo, std::max(t.xmin, x0),
+            fill_rows(cache[t.v[0]], cache[t.v[1]], cache[t.v[2]], t.area, t.zlo, t.one_sign, std::max(t.xmin, x0),
                       std::min(t.xmax, x1), std::max(t.ymin, y0), std::min(t.ymax, y1), tt, rev);
         }
     };
