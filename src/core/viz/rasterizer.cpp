@@ -197,19 +197,17 @@ struct Fill {
 // the depth and colour stores are masked by the depth test. With Test, the
 // pixels lo..hi are not known to be covered and each lane applies the
 // edge-sign test itself.
-// One colour channel of four pixels: w0·ca + w1·cb + w2·cc clamped to [0, 1]
-// keeping NaN, then 255·c with NaN as 0, truncated to an integer.
+// One colour channel of four pixels: c = w0·ca + w1·cb + w2·cc, then the
+// byte of 255·clamp(c) with NaN as 0. max(c, 0) is 0 for NaN and −0 alike
+// (both give byte 0), so the clamp takes two instructions.
 __attribute__((target("avx2"), always_inline)) inline __m128i channel(__m256d w0, __m256d w1, __m256d w2, double ca,
                                                                      double cb, double cc) {
     const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
     __m256d c = _mm256_add_pd(
         _mm256_add_pd(_mm256_mul_pd(w0, _mm256_set1_pd(ca)), _mm256_mul_pd(w1, _mm256_set1_pd(cb))),
         _mm256_mul_pd(w2, _mm256_set1_pd(cc)));
-    c = _mm256_andnot_pd(_mm256_cmp_pd(c, zero, _CMP_LT_OQ), c);
-    c = _mm256_blendv_pd(c, one, _mm256_cmp_pd(c, one, _CMP_GT_OQ));
-    c = _mm256_mul_pd(_mm256_set1_pd(255.0), c);
-    c = _mm256_and_pd(_mm256_cmp_pd(c, c, _CMP_ORD_Q), c);
-    return _mm256_cvttpd_epi32(c);
+    c = _mm256_min_pd(_mm256_max_pd(c, zero), one);  // max_pd returns its second operand for NaN
+    return _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_set1_pd(255.0), c));
 }
 
 template <bool Test>
