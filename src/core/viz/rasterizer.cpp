@@ -354,9 +354,12 @@ constexpr std::uint32_t kTestWidth = 16;
 // the whole box restricted to it. A row whose depths are all below zlo, the
 // triangle's least possible depth, cannot change and is skipped; with
 // one_sign only pixels whose edge values have the area's sign are sought.
-void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double area, double zlo,
-               bool one_sign, std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin, std::uint32_t ymax, const Target& t,
-               bool ties) {
+// With Avx2 the row loop calls the AVX2 kernels directly, so that compiled
+// into one AVX2 function they need no call or set-up per row.
+template <bool Avx2>
+inline void fill_rows_with(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double area,
+                           double zlo, bool one_sign, std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin,
+                           std::uint32_t ymax, const Target& t, bool ties) {
     const Fill f{a, b, c, area, t, ties};
     const bool cull = zlo > -std::numeric_limits<double>::infinity();
     const double dx01 = b.x - a.x, dy01 = b.y - a.y;
@@ -372,8 +375,14 @@ void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex&
         const double cy = static_cast<double>(py) + 0.5;
         const Edge edges[3] = {{(cy - a.y) * dx01, a.x, dy01}, {(cy - b.y) * dx12, b.x, dy12},
                                {(cy - c.y) * dx20, c.x, dy20}};
+        const auto span = [&](std::uint32_t lo, std::uint32_t hi) {
 #if defined(QV_RASTER_AVX2)
-        if (raster_use_avx2 && xmax - xmin < kTestWidth) {
+            if constexpr (Avx2) return fill_span_avx2<false>(f, edges, py, lo, hi);
+#endif
+            fill_span(f, edges, py, lo, hi);
+        };
+#if defined(QV_RASTER_AVX2)
+        if (Avx2 && xmax - xmin < kTestWidth) {
             fill_span_avx2<true>(f, edges, py, xmin, xmax);
             continue;
         }
@@ -388,18 +397,37 @@ void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex&
         }
         Span pos, neg;
         row_spans(edges, inv_dy, xmin, xmax, !one_sign || area > 0.0, !one_sign || area < 0.0, pos, neg);
-        if (pos.any) fill_span(f, edges, py, pos.lo, pos.hi);
+        if (pos.any) span(pos.lo, pos.hi);
         if (neg.any) {
             // the all-≤ 0 pixels outside the all-≥ 0 interval (both hold only
             // where every edge value is zero)
             if (!pos.any || neg.hi < pos.lo || neg.lo > pos.hi) {
-                fill_span(f, edges, py, neg.lo, neg.hi);
+                span(neg.lo, neg.hi);
             } else {
-                if (neg.lo < pos.lo) fill_span(f, edges, py, neg.lo, pos.lo - 1);
-                if (neg.hi > pos.hi) fill_span(f, edges, py, pos.hi + 1, neg.hi);
+                if (neg.lo < pos.lo) span(neg.lo, pos.lo - 1);
+                if (neg.hi > pos.hi) span(pos.hi + 1, neg.hi);
             }
         }
     }
+}
+
+#if defined(QV_RASTER_AVX2)
+__attribute__((target("avx2"), flatten)) void fill_rows_avx2(const ScreenVertex& a, const ScreenVertex& b,
+                                                            const ScreenVertex& c, double area, double zlo,
+                                                            bool one_sign, std::uint32_t xmin, std::uint32_t xmax,
+                                                            std::uint32_t ymin, std::uint32_t ymax, const Target& t,
+                                                            bool ties) {
+    fill_rows_with<true>(a, b, c, area, zlo, one_sign, xmin, xmax, ymin, ymax, t, ties);
+}
+#endif
+
+void fill_rows(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double area, double zlo,
+               bool one_sign, std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin, std::uint32_t ymax,
+               const Target& t, bool ties) {
+#if defined(QV_RASTER_AVX2)
+    if (raster_use_avx2) return fill_rows_avx2(a, b, c, area, zlo, one_sign, xmin, xmax, ymin, ymax, t, ties);
+#endif
+    fill_rows_with<false>(a, b, c, area, zlo, one_sign, xmin, xmax, ymin, ymax, t, ties);
 }
 
 constexpr std::uint32_t kTile = 64;
