@@ -181,15 +181,17 @@ static Case soup(std::size_t tris, double size, bool scalars, std::uint64_t seed
     return c;
 }
 
-// Axis-aligned squares whose edges fall exactly on pixel centres, plus two
-// coincident layers at equal depth: edge pixels and depth ties.
-static Case grid() {
+// Layers of an n × n grid of squares over [−1, 1]², the vertices of layer
+// k at depth z(k, x, y), with scalars cycling through `period` values.
+static Case layered_grid(std::string name, int n, int layers, double (*z)(int, double, double), int period) {
     Case c;
-    c.name = "pixel-aligned grid";
-    const int n = 8;
-    for (int layer = 0; layer < 2; ++layer) {
+    c.name = std::move(name);
+    for (int layer = 0; layer < layers; ++layer) {
         for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) c.vertices.insert(c.vertices.end(), {-1.0 + 2.0 * i / n, -1.0 + 2.0 * j / n, 0.0});
+            for (int i = 0; i <= n; ++i) {
+                const double x = -1.0 + 2.0 * i / n, y = -1.0 + 2.0 * j / n;
+                c.vertices.insert(c.vertices.end(), {x, y, z(layer, x, y)});
+            }
         const std::uint32_t base = std::uint32_t(layer * (n + 1) * (n + 1));
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
@@ -199,36 +201,22 @@ static Case grid() {
     }
     c.normals.assign(c.vertices.size(), 0.0);
     c.scalars.resize(c.vertices.size() / 3);
-    for (std::size_t k = 0; k < c.scalars.size(); ++k) c.scalars[k] = (k % 7) / 3.0 - 1.0;
+    for (std::size_t k = 0; k < c.scalars.size(); ++k) c.scalars[k] = double(k % period) / ((period - 1) / 2.0) - 1.0;
     c.use_scalars = true;
     return c;
+}
+
+// Axis-aligned squares whose edges fall exactly on pixel centres, plus two
+// coincident layers at equal depth: edge pixels and depth ties.
+static Case grid() {
+    return layered_grid("pixel-aligned grid", 8, 2, [](int, double, double) { return 0.0; }, 7);
 }
 
 // A far layer, then two coincident tilted layers nearer: drawn nearest
 // first, the depth ties must still go to the earlier layer.
 static Case layers() {
-    Case c;
-    c.name = "coincident layers behind a far one";
-    const int n = 6;
-    const double depth[] = {0.5, 0.0, 0.0};
-    for (int layer = 0; layer < 3; ++layer) {
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                const double x = -1.0 + 2.0 * i / n, y = -1.0 + 2.0 * j / n;
-                c.vertices.insert(c.vertices.end(), {x, y, depth[layer] + 0.1 * x - 0.05 * y});
-            }
-        const std::uint32_t base = std::uint32_t(layer * (n + 1) * (n + 1));
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const std::uint32_t a = base + j * (n + 1) + i, b = a + 1, d = a + n + 1, e = d + 1;
-                c.indices.insert(c.indices.end(), {a, b, e, a, e, d});
-            }
-    }
-    c.normals.assign(c.vertices.size(), 0.0);
-    c.scalars.resize(c.vertices.size() / 3);
-    for (std::size_t k = 0; k < c.scalars.size(); ++k) c.scalars[k] = (k % 5) / 2.0 - 1.0;
-    c.use_scalars = true;
-    return c;
+    return layered_grid("coincident layers behind a far one", 6, 3,
+                        [](int layer, double x, double y) { return (layer == 0 ? 0.5 : 0.0) + 0.1 * x - 0.05 * y; }, 5);
 }
 
 static Case odd_values() {
