@@ -42,7 +42,11 @@ struct Particles {
 
 // Scratch reused from step to step.
 struct StepScratch {
+    // Lists of the pairs closer than (1 + kListSkin) h at list_positions;
+    // kept while no particle has moved more than the skin allows.
     NeighborLists neighbors;
+    std::vector<Vec3> list_positions;
+    double list_h2 = 0.0;
     std::vector<std::array<double, 6>> sums;  // pressure and viscosity sums
     std::vector<double> two_rho;              // 2 rho_j
     std::vector<double> visc_over_rho;        // mu m / rho_j
