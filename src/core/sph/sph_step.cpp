@@ -281,6 +281,11 @@ void sph_step(Particles& p, const SphParams& params, EquationOfState eos, double
         }
         const double reach = std::sqrt(c.h2) * (1.0 + kListSkin);
         nb.build(p.positions, skin ? reach * reach : c.h2, false, NeighborLists::Partners::Above);
+        if (skin && !nb.built()) {
+            // Too crowded for the longer lists, perhaps not for exact ones.
+            skin = false;
+            nb.build(p.positions, c.h2, false, NeighborLists::Partners::Above);
+        }
         scratch.list_skin = skin;
         if (skin) scratch.list_positions = p.positions;
         scratch.list_h2 = c.h2;
