@@ -134,3 +134,49 @@ def test_step_matches_numpy_transcription(kind, seed):
     np.testing.assert_array_equal(got[1], v.ravel())
     np.testing.assert_array_equal(got[2], rho)
     np.testing.assert_array_equal(got[3], p)
+
+
+
+
+def bits(values):
+    return np.array(values, dtype=float).view(np.int64)
+
+
+@pytest.mark.parametrize("speed", [0.4, 3.0])
+@pytest.mark.parametrize("kind, seed", [("uniform", 10), ("clustered", 11), ("lattice", 12)])
+def test_lists_kept_across_steps_match_all_pairs_bit_for_bit(kind, seed, speed):
+    # Random velocities: pairs come into and leave the radius between steps.
+    # At the lower speed the lists of one step serve several; at the higher
+    # they serve one, and later steps build lists without a skin, until all
+    # particles slow down to a tenth (step 20). Midway one particle turns NaN, some are removed (indices shift)
+    # and one is added. Simulation b holds, as particle 0, one too far away
+    # to grid and runs the all-pairs loops throughout; it adds nothing to the
+    # others' sums.
+    rng = np.random.default_rng(seed)
+    pts = cloud(kind, seed)
+    vel = rng.uniform(-speed, speed, size=pts.shape).tolist()
+    a, b = sph_sim(pts), sph_sim(np.concatenate([[[0.0, 1e12, 0.0]], pts]))
+    for i, v in enumerate(vel):
+        a.set_velocity(i, v)
+        b.set_velocity(i + 1, v)
+    for step in range(30):
+        if step == 8:
+            a.set_velocity(5, [math.nan, 0.0, 0.0])
+            b.set_velocity(6, [math.nan, 0.0, 0.0])
+        if step == 12:
+            cut = float(np.percentile(np.reshape(a.all_positions(), (-1, 3))[:, 1], 20))
+            assert a.remove_below_y(cut) == b.remove_below_y(cut) > 0
+        if step == 16:
+            a.add_particle([0.01, 0.02, 0.03])
+            b.add_particle([0.01, 0.02, 0.03])
+        if step == 20:
+            slow = (np.reshape(a.all_velocities(), (-1, 3)) / 10).tolist()
+            for i, v in enumerate(slow):
+                a.set_velocity(i, v)
+                b.set_velocity(i + 1, v)
+        a.step(1e-3)
+        b.step(1e-3)
+        assert np.array_equal(bits(a.all_positions()), bits(b.all_positions()[3:]))
+        assert np.array_equal(bits(a.all_velocities()), bits(b.all_velocities()[3:]))
+        assert np.array_equal(bits(a.get_density_field()), bits(b.get_density_field()[1:]))
+        assert np.array_equal(bits(a.get_pressure_field()), bits(b.get_pressure_field()[1:]))

@@ -17,6 +17,22 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kSixtyFourPi = 201.06192982974676;
 
+// The neighbour lists hold the pairs closer than (1 + kListSkin) h and are
+// reused until some particle has moved kReuseFraction of the skin since they
+// were built: any pair closer than h now was closer than h + 2 * 0.49 skin
+// then, so the lists still hold it (the 2 % left over dwarfs rounding). Every
+// pass tests r^2 against h^2 itself, so the extra entries add nothing.
+// Rounding is relative only while the squares near h^2 and the allowed
+// displacement stay normal numbers, so other h build exact lists every step.
+constexpr double kListSkin = 0.05;
+constexpr double kReuseFraction = 0.49;
+constexpr double kMinSkinH2 = 1e-280, kMaxSkinH2 = 1e280;
+// Lists with a skin cost more to build and scan; when they served a single
+// step (the particles move fast), this many builds go without one.
+constexpr int kSkinlessBuilds = 8;
+
+bool skin_applies(double h2) { return h2 >= kMinSkinH2 && h2 <= kMaxSkinH2; }
+
 // h^6 and (h^2)^4 by repeated squaring.
 double pow6(double h) {
     const double h2 = h * h;
@@ -178,6 +194,25 @@ void force_sums_from_lists(const Particles& p, const Constants& c, const Neighbo
     }
 }
 
+// True when the lists built at scratch.list_positions for the same h^2
+// still hold every pair closer than h: no particle has moved farther than
+// kReuseFraction of the skin.
+bool lists_still_hold(const Particles& p, double h2, const StepScratch& scratch) {
+    if (!scratch.list_skin || !scratch.neighbors.built() || scratch.list_h2 != h2 ||
+        scratch.list_positions.size() != p.size())
+        return false;
+    const double d = std::sqrt(h2) * kListSkin * kReuseFraction;
+    const double limit = d * d;
+    const Vec3* x0 = scratch.list_positions.data();
+    const Vec3* x = p.positions.data();
+    // A particle at a non-finite position then and now passes no test with
+    // anyone either time.
+    auto finite = [](const Vec3& q) { return std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]); };
+    for (std::size_t i = 0; i < p.size(); ++i)
+        if (!(distance_squared(x[i], x0[i]) <= limit) && (finite(x[i]) || finite(x0[i]))) return false;
+    return true;
+}
+
 // The same two phases as plain all-pairs loops, for clouds without lists.
 void densities_all_pairs(Particles& p, const Constants& c) {
     const std::size_t n = p.size();
@@ -237,7 +272,26 @@ void sph_step(Particles& p, const SphParams& params, EquationOfState eos, double
     // 1. Density (poly6, i itself included) and pressure, stored now.
     // 2. Pressure and viscosity sums from them; nothing moves yet.
     NeighborLists& nb = scratch.neighbors;
-    nb.build(p.positions, c.h2, false, NeighborLists::Partners::Above);
+    if (!lists_still_hold(p, c.h2, scratch)) {
+        if (scratch.list_skin && scratch.list_steps == 1) scratch.skinless_builds = kSkinlessBuilds;
+        bool skin = skin_applies(c.h2);
+        if (scratch.skinless_builds > 0) {
+            --scratch.skinless_builds;
+            skin = false;
+        }
+        const double reach = std::sqrt(c.h2) * (1.0 + kListSkin);
+        nb.build(p.positions, skin ? reach * reach : c.h2, false, NeighborLists::Partners::Above);
+        if (skin && !nb.built()) {
+            // Too crowded for the longer lists, perhaps not for exact ones.
+            skin = false;
+            nb.build(p.positions, c.h2, false, NeighborLists::Partners::Above);
+        }
+        scratch.list_skin = skin;
+        if (skin) scratch.list_positions = p.positions;
+        scratch.list_h2 = c.h2;
+        scratch.list_steps = 0;
+    }
+    ++scratch.list_steps;
     if (nb.built()) {
         densities_from_lists(p, c, nb);
         force_sums_from_lists(p, c, nb, scratch.sums, scratch.two_rho, scratch.visc_over_rho);

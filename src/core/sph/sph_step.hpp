@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/sph/neighbor_lists.hpp"
@@ -42,7 +43,15 @@ struct Particles {
 
 // Scratch reused from step to step.
 struct StepScratch {
+    // Lists of the pairs closer than h, or (with a skin) closer than
+    // (1 + kListSkin) h at list_positions, kept while no particle has moved
+    // more than the skin allows.
     NeighborLists neighbors;
+    bool list_skin = false;
+    std::vector<Vec3> list_positions;
+    double list_h2 = 0.0;
+    std::uint64_t list_steps = 0;  // steps the lists have served
+    int skinless_builds = 0;       // builds left without a skin
     std::vector<std::array<double, 6>> sums;  // pressure and viscosity sums
     std::vector<double> two_rho;              // 2 rho_j
     std::vector<double> visc_over_rho;        // mu m / rho_j
