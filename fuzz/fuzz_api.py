@@ -7,13 +7,17 @@ of objects made along the way are called with random scalars, lists and
 earlier results. Python exceptions are expected; a crash or a sanitizer report
 (run against the build of scripts/sanitize-tests with its runtime preloaded)
 is a finding, and the last line of /tmp/fuzz_api_SEED.log names the call.
+Writers may be called with random paths, so the sweep runs in a scratch
+directory.
 """
 import faulthandler
 import inspect
 import math
 import random
+import os
 import re
 import sys
+import tempfile
 
 import quorvindel
 
@@ -84,6 +88,7 @@ def call(f, label):
 
 
 def main():
+    os.chdir(tempfile.mkdtemp(prefix="fuzz_api_"))
     modules = [quorvindel] + [getattr(quorvindel, n) for n in quorvindel.__all__
                               if inspect.ismodule(getattr(quorvindel, n))]
     classes = [getattr(m, n) for m in modules for n in m.__all__ if isinstance(getattr(m, n), type)]
