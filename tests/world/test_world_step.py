@@ -203,7 +203,7 @@ def test_orientation_integrates_the_spin():
     h = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 1.0)
     w.set_angular_velocity(h, 0.0, 0.0, 2.0)
     w.step(0.1)
-    # q + 0.05 * (q ⊗ (0, 0, 2, 0)) = (0, 0, 0.1, 1), normalised
+    # q + 0.05 * ((0, 0, 2, 0) ⊗ q) = (0, 0, 0.1, 1), normalised
     n = math.sqrt(0.1 * 0.1 + 1.0)
     assert w.get_orientation(h) == (0.0, 0.0, 0.1 / n, 1.0 / n)
 
