@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace quorvindel::fmt {
 
@@ -21,12 +22,6 @@ bool append_non_finite(std::string& out, double v) {
         return true;
     }
     return false;
-}
-
-void append_shortest_fixed(std::string& out, double v) {
-    char buf[kBuf];
-    auto r = std::to_chars(buf, buf + kBuf, v, std::chars_format::fixed);
-    out.append(buf, r.ptr);
 }
 
 struct Scientific {
@@ -59,10 +54,55 @@ void append_exponent_form(std::string& out, const Scientific& s, bool plus_sign)
     out += std::to_string(s.exponent);
 }
 
-bool has_fraction_or_exponent(const char* b, const char* e) {
-    for (const char* p = b; p != e; ++p)
-        if (*p == '.' || *p == 'e') return true;
-    return false;
+// The shortest digits placed without an exponent: "1e23" -> "100000000000000000000000",
+// "1.5e-3" -> "0.0015", "1.25e1" -> "12.5".
+void append_placed(std::string& out, const Scientific& s) {
+    const char* p = s.digits;
+    const char* end = s.digits + s.len;
+    if (*p == '-') out += *p++;
+    char digits[32];
+    std::size_t n = 0;
+    for (; p != end; ++p)
+        if (*p != '.') digits[n++] = *p;
+    const long e = s.exponent;
+    if (e < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-e - 1), '0');
+        out.append(digits, n);
+    } else if (static_cast<std::size_t>(e) + 1 >= n) {
+        out.append(digits, n);
+        out.append(static_cast<std::size_t>(e) + 1 - n, '0');
+    } else {
+        out.append(digits, static_cast<std::size_t>(e) + 1);
+        out += '.';
+        out.append(digits + e + 1, n - static_cast<std::size_t>(e) - 1);
+    }
+}
+
+// Shortest round-trip digits, never an exponent. std::to_chars in fixed style
+// prints exactly what it should while every integer of the magnitude is
+// representable (|v| < 2^53 for double, 2^24 for float): the shortest digits
+// then either carry a fraction or spell the value exactly. Beyond that bound it
+// prints the exact binary value (1e23 as 99999999999999991611392), so the
+// shortest digits are taken from the scientific form and padded with zeros.
+template <class F>
+void append_shortest_fixed(std::string& out, F v) {
+    constexpr F exact_integers = std::is_same_v<F, float> ? F(16777216.0) : F(9007199254740992.0);
+    if (std::fabs(v) < exact_integers) {
+        char buf[kBuf];
+        auto r = std::to_chars(buf, buf + kBuf, v, std::chars_format::fixed);
+        out.append(buf, r.ptr);
+        return;
+    }
+    append_placed(out, shortest_scientific(v));
+}
+
+// Shortest digits without an exponent and with at least one fractional digit.
+template <class F>
+void append_with_fraction(std::string& out, F v) {
+    const std::size_t start = out.size();
+    append_shortest_fixed(out, v);
+    if (out.find('.', start) == std::string::npos) out += ".0";
 }
 
 template <class F>
@@ -80,10 +120,7 @@ void append_json_float(std::string& out, F v, int lo, int hi) {
         append_exponent_form(out, s, true);
         return;
     }
-    char buf[kBuf];
-    auto r = std::to_chars(buf, buf + kBuf, v, std::chars_format::fixed);
-    out.append(buf, r.ptr);
-    if (!has_fraction_or_exponent(buf, r.ptr)) out += ".0";
+    append_with_fraction(out, v);
 }
 
 }  // namespace
@@ -106,10 +143,7 @@ void append_repr(std::string& out, double v) {
         append_exponent_form(out, shortest_scientific(v), false);
         return;
     }
-    char buf[kBuf];
-    auto r = std::to_chars(buf, buf + kBuf, v, std::chars_format::fixed);
-    out.append(buf, r.ptr);
-    if (!has_fraction_or_exponent(buf, r.ptr)) out += ".0";
+    append_with_fraction(out, v);
 }
 
 std::string repr(double v) {

@@ -2,7 +2,9 @@
 // from an exactly rounded fixed precision, so texts are identical everywhere.
 //
 //   plain     shortest digits, never an exponent, integral values without a
-//             fraction: "1", "-0", "0.0000001", "NaN", "inf", "-inf".
+//             fraction: "1", "-0", "0.0000001", "NaN", "inf", "-inf"; a value
+//             with more integer digits than shortest digits is padded with
+//             zeros (1e23 gives "1" and 23 zeros, not its exact binary value).
 //   repr      shortest, at least one fractional digit; exponent form without
 //             '+' ("1e-5", "1e16") for non-zero |v| < 1e-4 or |v| >= 1e16.
 //   json_f64  shortest; plain with a fraction digit when the leading digit's

@@ -75,6 +75,26 @@ def test_jacobian():
         c.compute_jacobian([0, 0], [0, 0, 0], [0, 1, 0])
 
 
+def cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+@pytest.mark.parametrize(
+    "r_a, r_b, n, angular_a, angular_b",
+    [
+        # Every angular component of both bodies non-zero and distinct.
+        ([1, 2, 3], [-4, 5, -6], [7, -8, 9], [42, 12, -22], [3, 6, 3]),
+        ([0.5, -1.5, 2.0], [3.0, 0.25, -1.0], [0.48, 0.6, 0.64], [-2.16, 0.64, 1.02], [-0.76, 2.4, -1.68]),
+        ([-2, 1, 3], [1, 3, -2], [1, 1, 1], [-2, 5, -3], [-5, 3, 2]),
+    ],
+)
+def test_jacobian_angular_rows_are_lever_cross_normal(r_a, r_b, n, angular_a, angular_b):
+    j = c.compute_jacobian(r_a, r_b, n)
+    assert j == pytest.approx([*n, *angular_a, *(-x for x in n), *angular_b], abs=1e-15)
+    # [n, r_a × n, -n, -(r_b × n)], to the bit.
+    assert j == [*map(float, n), *cross(r_a, n), *(-float(x) for x in n), *(-x for x in cross(r_b, n))]
+
+
 @pytest.mark.parametrize(
     "ma, mb, ia, ib, expected",
     [

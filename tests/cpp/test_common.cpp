@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -28,6 +29,9 @@ int main() {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::string tiny_plain = "0." + std::string(323, '0') + "5";
+    // Beyond 2^53 the shortest digits are padded with zeros, not the exact binary value.
+    const std::string max_plain = "17976931348623157" + std::string(292, '0');
+    const double two60 = 1152921504606846976.0;  // 2^60; neighbours 256 apart
 
     struct Row {
         double v;
@@ -48,6 +52,17 @@ int main() {
         {-1.25e17, "-125000000000000000", "-1.25e17", "-1.25e+17"},
         {1e21, "1000000000000000000000", "1e21", "1e+21"},
         {5e-324, tiny_plain.c_str(), "5e-324", "5e-324"},
+        {4503599627370495.5, "4503599627370495.5", "4503599627370495.5", "4503599627370495.5"},
+        {9007199254740992.0, "9007199254740992", "9007199254740992.0", "9007199254740992.0"},
+        {9007199254740994.0, "9007199254740994", "9007199254740994.0", "9007199254740994.0"},
+        {9007199254740990.0, "9007199254740990", "9007199254740990.0", "9007199254740990.0"},
+        {1e23, "100000000000000000000000", "1e23", "1e+23"},
+        {-1e23, "-100000000000000000000000", "-1e23", "-1e+23"},
+        {1.2345678901234568e20, "123456789012345680000", "1.2345678901234568e20", "1.2345678901234568e+20"},
+        {two60, "1152921504606847000", "1.152921504606847e18", "1.152921504606847e+18"},
+        {two60 + 256.0, "1152921504606847200", "1.1529215046068472e18", "1.1529215046068472e+18"},
+        {std::numeric_limits<double>::max(), max_plain.c_str(), "1.7976931348623157e308",
+         "1.7976931348623157e+308"},
         {nan, "NaN", "NaN", "null"},
         {inf, "inf", "inf", "null"},
         {-inf, "-inf", "-inf", "null"},
@@ -58,13 +73,59 @@ int main() {
         check_eq(fmt::json_f64(r.v), r.json, "json_f64");
     }
 
-    check_eq(fmt::json_f32(1.0f), "1.0", "json_f32 1");
-    check_eq(fmt::json_f32(0.1f), "0.1", "json_f32 0.1");
-    check_eq(fmt::json_f32(1e-6f), "0.000001", "json_f32 1e-6");
-    check_eq(fmt::json_f32(1e-7f), "1e-7", "json_f32 1e-7");
-    check_eq(fmt::json_f32(1e12f), "999999995904.0", "json_f32 1e12");
-    check_eq(fmt::json_f32(1e13f), "1e+13", "json_f32 1e13");
-    check_eq(fmt::json_f32(std::numeric_limits<float>::quiet_NaN()), "null", "json_f32 nan");
+    // 32-bit values: shortest digits of the float, padded beyond 2^24.
+    struct Row32 {
+        float v;
+        const char* json;
+    };
+    const Row32 rows32[] = {
+        {1.0f, "1.0"},
+        {0.1f, "0.1"},
+        {1e-6f, "0.000001"},
+        {1e-7f, "1e-7"},
+        {16777216.0f, "16777216.0"},
+        {16777218.0f, "16777218.0"},
+        {123456789.0f, "123456790.0"},
+        {987654321.0f, "987654340.0"},
+        {1e11f, "100000000000.0"},
+        {-1e11f, "-100000000000.0"},
+        {1e12f, "1000000000000.0"},
+        {1e13f, "1e+13"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {std::numeric_limits<float>::quiet_NaN(), "null"},
+    };
+    for (const Row32& r : rows32) check_eq(fmt::json_f32(r.v), r.json, "json_f32");
+
+    // Any double: plain reads back to the same value and holds exactly the
+    // shortest scientific digits (leading and trailing zeros aside).
+    {
+        std::uint64_t state = 0x9E3779B97F4A7C15ull;
+        int bad = 0;
+        for (int i = 0; i < 20000; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            std::uint64_t bits = state >> 1;  // positive
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v)) continue;
+            const std::string p = fmt::plain(v);
+            double back = 0.0;
+            std::from_chars(p.data(), p.data() + p.size(), back);
+            char sci[64];
+            auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+            std::string want, got;
+            for (const char* c = sci; c != r.ptr && *c != 'e'; ++c)
+                if (*c != '.') want += *c;
+            for (char c : p)
+                if (c != '.') got += c;
+            got.erase(0, got.find_first_not_of('0'));
+            got.erase(got.find_last_not_of('0') + 1);
+            want.erase(want.find_last_not_of('0') + 1);
+            if (back != v || got != want) {
+                if (++bad <= 3) check_eq(p, want, "plain shortest digits");
+            }
+        }
+        check(bad == 0, "plain round trip with shortest digits");
+    }
 
     check_eq(fmt::fixed(1.0 / 128.0, 6), "0.007812", "fixed half-even");
     check_eq(fmt::fixed(0.125, 2), "0.12", "fixed .125");

@@ -130,3 +130,19 @@ def test_reconstruction_uses_fresh_radial_normals_after_simplify():
     assert a.get_vertices() == b.get_vertices() and a.get_indices() == b.get_indices()
     # the cloud itself is not changed by reconstructing
     assert cloud.get_normals() == []
+
+
+@pytest.mark.parametrize("scale", [2.0**-5, 2.0**6, 2.0**12])
+def test_reconstruction_scales_with_the_cloud(scale):
+    # Every length of the reconstruction (spacing, bounds, grid, weights'
+    # widths) follows the point spacing, so a cloud scaled by a power of two
+    # gives the mesh scaled by it to the bit. 40 points on a unit sphere are
+    # about 0.5 apart; scaled, their spacing is far from the 0.1 used for a
+    # cloud without a usable spacing. The sparse cloud keeps every grid point
+    # within reach of the weights, so no sample takes the constant 1.0.
+    base = sphere_points(40)
+    unit = PyPointCloud.from_points(base).poisson_reconstruct_res(12)
+    scaled = PyPointCloud.from_points([[c * scale for c in p] for p in base]).poisson_reconstruct_res(12)
+    assert unit.triangle_count() > 500
+    assert scaled.get_indices() == unit.get_indices()
+    assert scaled.get_vertices() == [[c * scale for c in v] for v in unit.get_vertices()]

@@ -104,6 +104,19 @@ def test_quality_measures():
     assert q.mean_aspect_ratio() == sum(finite) / 3
 
 
+@pytest.mark.parametrize(
+    "degrees, skew",
+    [(30, 0.5), (60, 0.0), (100, 2 / 3), (119, 59 / 60), (120, 1.0), (150, 1.0), (179, 1.0), (180, 1.0)],
+)
+def test_skewness_of_the_first_corner_is_clamped_to_one(degrees, skew):
+    # |angle at the first vertex - 60°| / 60°, at most 1: obtuse corners
+    # beyond 120° would give up to 2.
+    a = math.radians(degrees)
+    q = quality([[0, 0, 0], [1, 0, 0], [2 * math.cos(a), 2 * math.sin(a), 0]], [0, 1, 2])
+    assert q.skewness == [pytest.approx(skew, abs=1e-12)]
+    assert 0.0 <= q.skewness[0] <= 1.0
+
+
 def test_worst_elements_keeps_ties_in_order():
     tri = [[0, 0, 0], [1, 0, 0], [0, 1, 0]]
     q = quality(tri + [[0, 0, 5], [1, 0, 5], [0.5, 0.9, 5]], [0, 1, 2, 3, 4, 5, 0, 1, 2, 0, 1, 2])

@@ -101,6 +101,12 @@ def test_overlap_sphere(center, radius, ids):
         ([0.9, 0.9, 0.9], [2, 2, 2], [1, 1]),      # the bounds' corner, outside the sphere itself
         ([1.01, 1.01, 1.01], [2, 2, 2], []),
         ([6, 6, 6], [7, 7, 7], [2]),               # touching the box corner
+        ([-2, -5, -5], [-1, 5, 5], [1, 1]),        # touching the sphere's bounds at its low x face
+        ([-5, -3, -5], [5, -1, 5], [1, 1]),        # ... its low y face
+        ([-5, -5, -3], [5, 5, -1], [1, 1]),        # ... its low z face
+        ([-5, -5, -5], [5, 5, -1.0001], []),
+        ([4, 4, 4], [5, 5, 5], [2]),               # touching the box's low corner
+        ([5.5, 4, 6], [7, 5, 8], [2]),             # the box's low y face and high z face at once
         ([-10, -10, -10], [10, 10, 10], [1, 2, 1]),
         ([2, 2, 2], [-2, -2, -2], []),
         ([NAN, -10, -10], [10, 10, 10], []),

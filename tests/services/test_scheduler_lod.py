@@ -97,6 +97,26 @@ def test_lod_tier_boundaries(distance, tier):
     assert lod.tier_for_body(body) == tier
 
 
+@pytest.mark.parametrize(
+    "distance, priority, tier",
+    [
+        # Priority scales the distance by 1 - 0.3 p with p clamped to [0, 1];
+        # unclamped, each of these would land in a nearer (or farther) tier.
+        (200.0, 2.5, "Reduced"),     # 0.7 * 200 = 140, not 0.25 * 200 = 50
+        (100.0, 5.0, "Reduced"),     # 70, not -50
+        (400.0, 3.0, "Minimal"),     # 280, not 40
+        (500.0, 1e300, "Frozen"),    # 350; the priority is infinite as a float
+        (45.0, -1.0, "Full"),        # 45, not 1.3 * 45 = 58.5
+        (280.0, -0.5, "Minimal"),    # 280, not 322
+    ],
+)
+def test_lod_priority_is_clamped_before_scaling(distance, priority, tier):
+    lod = LodSystem([0.0, 0.0, 0.0])
+    body = lod.add_body([0.0, distance, 0.0], priority)
+    lod.update_json()
+    assert lod.tier_for_body(body) == tier
+
+
 def test_lod_priority_and_changes():
     lod = LodSystem((0, 0, 0))
     near = lod.add_body([70.0, 0.0, 0.0], 1.0)

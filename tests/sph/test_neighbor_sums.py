@@ -180,3 +180,43 @@ def test_lists_kept_across_steps_match_all_pairs_bit_for_bit(kind, seed, speed):
         assert np.array_equal(bits(a.all_velocities()), bits(b.all_velocities()[3:]))
         assert np.array_equal(bits(a.get_density_field()), bits(b.get_density_field()[1:]))
         assert np.array_equal(bits(a.get_pressure_field()), bits(b.get_pressure_field()[1:]))
+
+
+@pytest.mark.parametrize("axis", [(1.0, 0.0, 0.0), (0.0, 0.6, -0.8), (2 / 3, -1 / 3, 2 / 3)])
+def test_pair_closing_in_on_the_reuse_limit_matches_all_pairs(axis):
+    # Two particles approach head-on at 0.02 m/s from just outside the list
+    # reach (1.05 h, h = 0.2) among resting fillers that touch nobody. Lists
+    # built at the start are kept while each particle has moved less than the
+    # reuse limit, just short of half the skin, so by the time the pair is
+    # closer than h they have been rebuilt. Kept any longer, the lists would
+    # miss the pair and the sums would leave its terms out. The fillers make
+    # the cloud large enough to get lists at all.
+    cfg = sph.PySphConfig.gas()  # h = 0.2, no gravity
+    h, speed, dt = 0.2, 0.02, 1e-3
+    axis = np.array(axis)
+    start = 1.05 * h + 2e-5
+    pair = [(-0.5 * start * axis, speed * axis), (0.5 * start * axis, -speed * axis)]
+    g = np.arange(4) * 0.3
+    fillers = np.stack(np.meshgrid(g, g, g, indexing="ij"), axis=-1).reshape(-1, 3) + [0.6, 0.6, 0.6]
+    a, b = sph.PySphSimulation(cfg), sph.PySphSimulation(cfg)
+    b.add_particle([0.0, 1e12, 0.0])  # too far to grid: b sums over all pairs
+    for sim in (a, b):
+        for p in fillers[:30].tolist():
+            sim.add_particle(p)
+        for x, v in pair:
+            sim.add_particle_with_velocity(x.tolist(), v.tolist())
+        for p in fillers[30:].tolist():
+            sim.add_particle(p)
+    n = a.particle_count()
+    i = 30  # the first particle of the pair
+    closest = math.inf
+    for _ in range(300):
+        a.step(dt)
+        b.step(dt)
+        assert np.array_equal(bits(a.get_density_field()), bits(b.get_density_field()[1:]))
+        assert np.array_equal(bits(a.all_velocities()), bits(b.all_velocities()[3:]))
+        assert np.array_equal(bits(a.all_positions()), bits(b.all_positions()[3:]))
+        gap = np.linalg.norm(np.subtract(a.position(i + 1), a.position(i)))
+        closest = min(closest, gap)
+    assert closest < 0.99 * h and a.particle_count() == n
+    assert a.density(i) > a.density(0)  # the pair's own terms are in its sums

@@ -40,6 +40,28 @@ def test_orbit_clamps_pitch():
     assert c.view_direction() == pytest.approx(direction, abs=1e-12)
 
 
+@pytest.mark.parametrize(
+    "start_pitch, delta_pitch, pitch",
+    [
+        (0.0, -10.0, -1.5),   # far below the lower limit
+        (-1.0, -0.7, -1.5),   # from below the target, just past the limit
+        (-1.2, -0.2, -1.4),   # within the limits: unchanged
+        (1.0, 0.7, 1.5),
+        (0.4, -3.0, -1.5),
+    ],
+)
+def test_orbit_clamps_pitch_at_both_limits(start_pitch, delta_pitch, pitch):
+    target = [1.0, -2.0, 0.5]
+    r, yaw, delta_yaw = 4.0, 0.7, -0.3
+    offset = [r * math.cos(start_pitch) * math.cos(yaw), r * math.sin(start_pitch), r * math.cos(start_pitch) * math.sin(yaw)]
+    c = viz.PyCamera([t + o for t, o in zip(target, offset)], target)
+    c.orbit(delta_yaw, delta_pitch)
+    yaw += delta_yaw
+    toward_camera = [math.cos(pitch) * math.cos(yaw), math.sin(pitch), math.cos(pitch) * math.sin(yaw)]
+    assert c.view_direction() == pytest.approx([-x for x in toward_camera], abs=1e-12)
+    assert c.distance_to_target() == pytest.approx(r, rel=1e-14)
+
+
 def test_orbit_yaw_quarter_turn():
     c = viz.PyCamera([1.0, 0.0, 0.0], [0.0, 0.0, 0.0])
     c.orbit(math.pi / 2, 0.0)

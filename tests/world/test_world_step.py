@@ -203,9 +203,108 @@ def test_orientation_integrates_the_spin():
     h = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 1.0)
     w.set_angular_velocity(h, 0.0, 0.0, 2.0)
     w.step(0.1)
-    # q + 0.05 * (q ⊗ (0, 0, 2, 0)) = (0, 0, 0.1, 1), normalised
+    # q + 0.05 * ((0, 0, 2, 0) ⊗ q) = (0, 0, 0.1, 1), normalised
     n = math.sqrt(0.1 * 0.1 + 1.0)
     assert w.get_orientation(h) == (0.0, 0.0, 0.1 / n, 1.0 / n)
+
+
+def quat_mul(a, b):
+    """Hamilton product of (x, y, z, w) quaternions."""
+    x1, y1, z1, w1 = a
+    x2, y2, z2, w2 = b
+    return (
+        w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2,
+        w1 * y2 - x1 * z2 + y1 * w2 + z1 * x2,
+        w1 * z2 + x1 * y2 - y1 * x2 + z1 * w2,
+        w1 * w2 - x1 * x2 - y1 * y2 - z1 * z2,
+    )
+
+
+def spin_closed_form(omega, t, q0):
+    """exp(ω t) ⊗ q0: q0 turned by |ω| t about the world axis ω."""
+    speed = math.sqrt(sum(c * c for c in omega))
+    s = math.sin(speed * t / 2) / speed
+    return quat_mul((omega[0] * s, omega[1] * s, omega[2] * s, math.cos(speed * t / 2)), q0)
+
+
+def reference_orientation_step(q, omega, dt):
+    """q + h · ((ω, 0) ⊗ q) from the old components, then normalised, in the world's order."""
+    h = 0.5 * dt
+    wx, wy, wz = omega
+    x, y, z, w = q
+    r = (
+        x + h * (w * wx + wy * z - wz * y),
+        y + h * (w * wy + wz * x - wx * z),
+        z + h * (w * wz + wx * y - wy * x),
+        w + h * (-x * wx - y * wy - z * wz),
+    )
+    n = math.sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3])
+    return (r[0] / n, r[1] / n, r[2] / n, r[3] / n)
+
+
+def assert_same_rotation(got, want, tol):
+    sign = 1.0 if sum(a * b for a, b in zip(got, want)) >= 0 else -1.0
+    assert [sign * c for c in got] == pytest.approx(list(want), abs=tol)
+
+
+S45 = math.sqrt(0.5)
+ORIENTATION_CASES = [
+    # (start orientation, world angular velocity)
+    ((S45, 0.0, 0.0, S45), (0.0, 2.0, 0.0)),  # turned 90° about x, spun about world y
+    ((0.2, -0.5, 0.4, 0.7416198487095663), (1.3, -0.7, 2.1)),
+    ((0.0, 0.0, -S45, S45), (-0.4, 0.0, 1.9)),
+    ((0.0, 0.0, 0.0, 1.0), (0.9, 1.1, -1.7)),
+]
+
+
+@pytest.mark.parametrize("q0, omega", ORIENTATION_CASES)
+def test_orientation_turns_about_the_world_axis(q0, omega):
+    w = PhysicsWorld.with_zero_gravity()
+    h = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 1.0)
+    w.set_orientation(h, *q0)
+    w.set_angular_velocity(h, *omega)
+    q = w.get_orientation(h)
+    dt, steps = 1e-3, 1500
+    for _ in range(steps):
+        w.step(dt)
+        q = reference_orientation_step(q, omega, dt)
+    got = w.get_orientation(h)
+    assert got == q
+    assert w.get_angular_velocity(h) == omega
+    # Explicit Euler with renormalisation: the error grows as t·|ω|³·dt²/12.
+    assert_same_rotation(got, spin_closed_form(omega, steps * dt, q0), 1e-5)
+
+
+@pytest.mark.parametrize(
+    "position, force, point",
+    [
+        ((1.0, -2.0, 0.5), (0.0, 300.0, 400.0), (1.5, -1.0, 1.5)),
+        ((0.0, 0.0, 0.0), (0.0, 0.0, 400.0), (1.0, 0.0, 0.0)),
+    ],
+)
+def test_spin_from_a_force_at_a_point_turns_a_turned_body(position, force, point):
+    q0 = (0.2, -0.5, 0.4, 0.7416198487095663)
+    mass, radius, dt, steps = 2.0, 0.5, 1e-3, 1000
+    w = PhysicsWorld.with_zero_gravity()
+    c = RigidBodyConfig.dynamic(mass, *position)
+    c.add_sphere(radius)
+    c.set_can_sleep(False)
+    h = w.add_rigid_body(c)
+    w.set_orientation(h, *q0)
+    q = w.get_orientation(h)
+    w.apply_force_at(h, *force, *point)
+    w.step(dt)
+    # The torque (p − x) × F lands in the world-frame angular velocity.
+    r = [point[k] - position[k] for k in range(3)]
+    torque = (r[1] * force[2] - r[2] * force[1], r[2] * force[0] - r[0] * force[2], r[0] * force[1] - r[1] * force[0])
+    omega = w.get_angular_velocity(h)
+    assert list(omega) == pytest.approx([c / (0.4 * mass * radius * radius) * dt for c in torque], rel=1e-12)
+    q = reference_orientation_step(q, omega, dt)
+    for _ in range(steps - 1):
+        w.step(dt)
+        q = reference_orientation_step(q, omega, dt)
+    assert w.get_orientation(h) == q
+    assert_same_rotation(w.get_orientation(h), spin_closed_form(omega, steps * dt, q0), 1e-6)
 
 
 # ---------------------------------------------------------------------------

@@ -82,14 +82,16 @@ void PhysicsWorld::integrate(double dt) {
             for (int k = 0; k < 3; ++k)
                 b.angular_velocity[k] = (b.angular_velocity[k] + b.torque[k] * inv_inertia * dt) * ang_factor;
 
-            // q += h · (q ⊗ (ω, 0)), from the old components, then normalise.
+            // ω is a world-frame vector (torques and r × J add to it), so
+            // dq/dt = ½ (ω, 0) ⊗ q: q += h · ((ω, 0) ⊗ q), from the old
+            // components, then normalise.
             const double h = 0.5 * dt;
             const auto [wx, wy, wz] = b.angular_velocity;
             const auto [x, y, z, w] = b.orientation;
             b.orientation = quat_normalize({
-                x + h * (w * wx + y * wz - z * wy),
-                y + h * (w * wy + z * wx - x * wz),
-                z + h * (w * wz + x * wy - y * wx),
+                x + h * (w * wx + wy * z - wz * y),
+                y + h * (w * wy + wz * x - wx * z),
+                z + h * (w * wz + wx * y - wy * x),
                 w + h * (-x * wx - y * wy - z * wz),
             });
         }
