@@ -398,7 +398,8 @@ nb::object sequence_items(nb::handle h, const char* arg) {
 
 std::vector<double> to_f64_list(nb::handle h, const char* arg) {
     std::vector<double> values;
-    if (nb::detail::quorvindel_list_from_array<double>(h.ptr(), values, nb::detail::cast_flags::convert))
+    if (nb::detail::quorvindel_list_from_array<double>(h.ptr(), values, nb::detail::cast_flags::convert) ==
+        nb::detail::quorvindel_array_read::filled)
         return values;
     nb::object seq = sequence_items(h, arg);
     const Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());

@@ -57,6 +57,7 @@ public:
     bool open(PyObject* src) noexcept;
     int ndim() const { return view_.ndim; }
     std::size_t dim(int i) const { return static_cast<std::size_t>(view_.shape[i]); }
+    std::size_t size() const { return ndim() == 1 ? dim(0) : dim(0) * dim(1); }
     bool integral() const { return kind_ == 'i' || kind_ == 'u'; }
     // Row `row` of a 2-D array (dim(1) values), or the whole of a 1-D array;
     // at most `count` values.
@@ -383,6 +384,32 @@ NumpyF64 numpy_f64(std::vector<double>&& data, std::initializer_list<std::size_t
 
 namespace nanobind::detail {
 
+// ---------------------------------------------------------------------------
+// Casters that cannot end the process. Each converts in from_python (noexcept)
+// and, when memory runs out, keeps an empty value and a flag; reading the
+// value then throws std::bad_alloc, which reaches Python as MemoryError. A
+// caller reading these casters inside another noexcept from_python checks
+// `out_of_memory` first (the vector and optional casters below do).
+
+template <class Value_>
+struct quorvindel_fallible_caster {
+    using Value = Value_;
+    template <typename T_> using Cast = movable_cast_t<T_>;
+    template <typename T_> static constexpr bool can_cast() { return true; }
+    Value value;
+    bool out_of_memory = false;
+
+    explicit operator Value*() { return &checked(); }
+    explicit operator Value&() { return checked(); }
+    explicit operator Value&&() { return std::move(checked()); }
+
+protected:
+    Value& checked() {
+        if (out_of_memory) throw std::bad_alloc();
+        return value;
+    }
+};
+
 // New reference to a fast sequence of `src`, or nullptr (no error set) for
 // str, bytes and non-sequences, and when the list to hold a sequence's items
 // cannot be allocated (then *out_of_memory is set, when given).
@@ -471,52 +498,13 @@ struct type_caster<quorvindel::py::LenientPoint> {
 };
 
 template <>
-struct type_caster<quorvindel::py::LenientPoints> {
-    using Value = quorvindel::py::LenientPoints;
+struct type_caster<quorvindel::py::LenientPoints> : quorvindel_fallible_caster<quorvindel::py::LenientPoints> {
     static constexpr auto Name = const_name("Sequence[Sequence[float]]");
-    template <typename T_> using Cast = movable_cast_t<T_>;
-    template <typename T_> static constexpr bool can_cast() { return true; }
-    Value value;
-    bool out_of_memory = false;
-
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_lenient_points(src.ptr(), &value.points, &out_of_memory);
     }
-    static handle from_cpp(const Value&, rv_policy, cleanup_list*) noexcept { return handle(); }
-    explicit operator Value*() { return &checked(); }
-    explicit operator Value&() { return checked(); }
-    explicit operator Value&&() { return std::move(checked()); }
-
-private:
-    Value& checked() {
-        if (out_of_memory) throw std::bad_alloc();
-        return value;
-    }
-};
-
-// ---------------------------------------------------------------------------
-// Casters that cannot end the process. Each converts in from_python (noexcept)
-// and, when memory runs out, keeps an empty value and a flag; reading the
-// value then throws std::bad_alloc, which reaches Python as MemoryError. A
-// caller reading these casters inside another noexcept from_python checks
-// `out_of_memory` first (the vector and optional casters below do).
-
-template <class Value_>
-struct quorvindel_fallible_caster {
-    using Value = Value_;
-    template <typename T_> using Cast = movable_cast_t<T_>;
-    template <typename T_> static constexpr bool can_cast() { return true; }
-    Value value;
-    bool out_of_memory = false;
-
-    explicit operator Value*() { return &checked(); }
-    explicit operator Value&() { return checked(); }
-    explicit operator Value&&() { return std::move(checked()); }
-
-protected:
-    Value& checked() {
-        if (out_of_memory) throw std::bad_alloc();
-        return value;
+    static handle from_cpp(const quorvindel::py::LenientPoints&, rv_policy, cleanup_list*) noexcept {
+        return handle();
     }
 };
 
@@ -549,37 +537,41 @@ struct type_caster<std::string> : quorvindel_fallible_caster<std::string> {
 template <class C>
 constexpr bool quorvindel_is_fallible = requires(const C& c) { c.out_of_memory; };
 
-// Fills `out` from a NumPy array of the shape the entry type needs and returns
-// true; false (nothing read) when `src` is not such an array, so that the
-// element-by-element path decides. Entries whose elements nanobind converts
-// only in its converting pass (plain floats) take this path only there too,
-// so that overload resolution sees arrays exactly as before. May throw
-// std::bad_alloc.
+enum class quorvindel_array_read { filled, refused, not_array };
+
+// Fills `out` from a NumPy array of the shape the entry type needs (filled);
+// `not_array` (nothing read) when `src` is not such an array, so that the
+// element-by-element path decides. Plain float entries: nanobind accepts an
+// element that is not an exact float (every element of a number array) only
+// in its converting pass, so there a number array is `refused` outright, as
+// element by element it would be. May throw std::bad_alloc.
 template <class Entry, class List>
-bool quorvindel_list_from_array(PyObject* src, List& out, uint32_t flags) {
+quorvindel_array_read quorvindel_list_from_array(PyObject* src, List& out, uint32_t flags) {
     using quorvindel::py::NumberArray;
+    using R = quorvindel_array_read;
     constexpr bool f64 = std::is_same_v<Entry, double>;
     constexpr bool f64_vec = std::is_same_v<Entry, std::vector<double>>;
     using Row = quorvindel::py::is_vec_row<Entry>;
     constexpr bool converting = f64 || f64_vec || Row::converting;
     if constexpr (f64 || f64_vec || quorvindel::py::is_checked_int<Entry>::value || Row::value) {
-        if (PyList_CheckExact(src) || PyTuple_CheckExact(src)) return false;
-        if (converting && !(flags & cast_flags::convert)) return false;
+        if (PyList_CheckExact(src) || PyTuple_CheckExact(src)) return R::not_array;
         NumberArray a;
-        if (!a.open(src)) return false;
+        if (!a.open(src)) return R::not_array;
+        if (converting && !(flags & cast_flags::convert))
+            return a.size() != 0 ? R::refused : R::not_array;  // empty: nothing to refuse
         if constexpr (f64) {
-            if (a.ndim() != 1) return false;
+            if (a.ndim() != 1) return R::not_array;
             out.resize(a.dim(0));
             a.read_f64(out.data());
         } else if constexpr (f64_vec) {
-            if (a.ndim() != 2) return false;
+            if (a.ndim() != 2) return R::not_array;
             out.resize(a.dim(0));
             for (std::size_t i = 0; i < out.size(); ++i) {
                 out[i].resize(a.dim(1));
                 a.read_f64(out[i].data(), i);
             }
         } else if constexpr (quorvindel::py::is_checked_int<Entry>::value) {
-            if (a.ndim() != 1 || !a.integral()) return false;
+            if (a.ndim() != 1 || !a.integral()) return R::not_array;
             using T = decltype(Entry::value);
             out.resize(a.dim(0));
             for (std::size_t i = 0; i < out.size(); ++i) {
@@ -593,14 +585,14 @@ bool quorvindel_list_from_array(PyObject* src, List& out, uint32_t flags) {
                 out[i].value = std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
             }
         } else {
-            if (a.ndim() != 2 || a.dim(1) != Row::size) return false;
+            if (a.ndim() != 2 || a.dim(1) != Row::size) return R::not_array;
             out.resize(a.dim(0));
             for (std::size_t i = 0; i < out.size(); ++i) a.read_f64(Row::data(out[i]), i);
         }
-        return true;
+        return R::filled;
     } else {
         (void) src, (void) out, (void) flags;
-        return false;
+        return R::not_array;
     }
 }
 
@@ -616,8 +608,12 @@ struct type_caster<std::vector<T, Alloc>> : list_caster<std::vector<T, Alloc>, T
     bool from_python(handle src, uint32_t flags, cleanup_list* cleanup) noexcept {
         out_of_memory = false;
         try {
-            if (quorvindel_list_from_array<T>(src.ptr(), this->value, flags)) return true;
-            return from_sequence(src, flags, cleanup);
+            switch (quorvindel_list_from_array<T>(src.ptr(), this->value, flags)) {
+                case quorvindel_array_read::filled: return true;
+                case quorvindel_array_read::refused: return false;
+                case quorvindel_array_read::not_array: return from_sequence(src, flags, cleanup);
+            }
+            return false;
         } catch (const std::bad_alloc&) {
             List().swap(this->value);
             out_of_memory = true;
@@ -724,8 +720,8 @@ namespace quorvindel::py {
 // anything else, so that the caller's element-by-element path decides.
 template <std::size_t N>
 bool vec_list_from_array(nb::handle h, std::vector<std::array<double, N>>& out) {
-    return nb::detail::quorvindel_list_from_array<std::array<double, N>>(h.ptr(), out,
-                                                                         nb::detail::cast_flags::convert);
+    return nb::detail::quorvindel_list_from_array<std::array<double, N>>(h.ptr(), out, nb::detail::cast_flags::convert) ==
+           nb::detail::quorvindel_array_read::filled;
 }
 
 // The same for unsigned integers: an integral NumPy array of shape (n,)
