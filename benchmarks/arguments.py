@@ -3,7 +3,8 @@
 Each job passes the same numbers once as a NumPy array and once as nested
 lists (made beforehand with tolist(), not timed) and times the whole call,
 conversion included. The reference is the list call: the ratio list / array
-is >= 1 when the array is at least as fast.
+is >= 1 when the array is at least as fast. The first job shows the fixed
+cost of reading a small array (the buffer protocol) against a short list.
 
 Run: python benchmarks/arguments.py [repeats]   (needs numpy)
 """
@@ -52,7 +53,13 @@ def navmesh(x):
     NavMesh([[0, 0, 0], [1, 0, 0], [0, 0, 1]], x)
 
 
+def aabb_corners_10000(x):
+    for _ in range(10_000):
+        geometry.PyAabb(x, x)
+
+
 JOBS = [
+    ("geometry.PyAabb (3,) f64 corners, 10000 calls", aabb_corners_10000, np.array([1.0, 2.0, 3.0])),
     ("PySphSimulation.add_particles (200000, 3) f64", add_particles, rng.random((200_000, 3))),
     ("PyCsvWriter.write_row (1000000,) f64", write_row, rng.random(1_000_000)),
     ("PyCsvWriter.buffer (100000, 10) f64", csv_buffer, rng.random((100_000, 10))),
