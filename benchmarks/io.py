@@ -8,6 +8,7 @@ meshio's binary VTK writer.
 Run: pip install pandas meshio; python benchmarks/io.py [rows]
 """
 import io as pyio
+import statistics
 import sys
 import tempfile
 import time
@@ -26,27 +27,52 @@ def clock(fn):
     return time.perf_counter() - t0, out
 
 
+REPEATS = 3
+
+
+def spread(times):
+    """Median and spread (max - min) of repeated timings, in seconds."""
+    return statistics.median(times), max(times) - min(times)
+
+
 def csv_bench():
+    """End to end from a float64 array to CSV text: the array goes straight in
+    (ours: PyCsvWriter.buffer then to_csv_string; numpy.savetxt into a StringIO).
+    Interleaved repeats, so that both see the same machine load."""
     rng = np.random.default_rng(0)
     data = rng.standard_normal((N, 10)) * 10.0 ** rng.integers(-8, 9, size=(N, 10))
     values = data.size
-    rows = data.tolist()
-    w = quorvindel.io.PyCsvWriter("bench.csv")
-    t_in, _ = clock(lambda: setattr(w, "buffer", rows))
-    t_out, text = clock(w.to_csv_string)
-    ours = t_in + t_out
-    t_np, _ = clock(lambda: np.savetxt(pyio.StringIO(), data, delimiter=",", fmt="%.17g"))
-    print(f"CSV {N} rows x 10: quorvindel {values / ours / 1e6:6.2f} M values/s "
-          f"(conversion {t_in:.2f} s, formatting {t_out:.2f} s, {len(text) / 1e6:.0f} MB)")
-    print(f"    numpy.savetxt   {values / t_np / 1e6:6.2f} M values/s   ratio {t_np / ours:5.1f}x")
+
+    def ours():
+        w = quorvindel.io.PyCsvWriter("bench.csv")
+        t_in, _ = clock(lambda: setattr(w, "buffer", data))
+        t_out, text = clock(w.to_csv_string)
+        return t_in, t_out, len(text)
+
+    t_in, t_out, t_np = [], [], []
+    for _ in range(REPEATS):
+        a, b, size = ours()
+        t_in.append(a)
+        t_out.append(b)
+        t_np.append(clock(lambda: np.savetxt(pyio.StringIO(), data, delimiter=",", fmt="%.17g"))[0])
+    total = [a + b for a, b in zip(t_in, t_out)]
+    (m_ours, s_ours), (m_np, s_np) = spread(total), spread(t_np)
+    print(f"CSV {N} rows x 10 from a float64 array ({REPEATS} repeats, median +- spread), {size / 1e6:.0f} MB:")
+    print(f"    quorvindel      {m_ours:6.3f} s +- {s_ours:.3f}  {values / m_ours / 1e6:6.2f} M values/s "
+          f"(conversion {statistics.median(t_in):.3f} s, formatting {statistics.median(t_out):.3f} s)")
     try:
         import pandas as pd
 
         df = pd.DataFrame(data)
-        t_pd, _ = clock(lambda: df.to_csv(pyio.StringIO(), index=False, header=False, float_format="%.17g"))
-        print(f"    pandas.to_csv   {values / t_pd / 1e6:6.2f} M values/s   ratio {t_pd / ours:5.1f}x")
+        t_pd = [clock(lambda: df.to_csv(pyio.StringIO(), index=False, header=False, float_format="%.17g"))[0]
+                for _ in range(REPEATS)]
+        m_pd, s_pd = spread(t_pd)
+        print(f"    pandas.to_csv   {m_pd:6.3f} s +- {s_pd:.3f}  {values / m_pd / 1e6:6.2f} M values/s   "
+              f"ratio {m_pd / m_ours:5.1f}x")
     except ImportError:
         print("    pandas not installed")
+    print(f"    numpy.savetxt   {m_np:6.3f} s +- {s_np:.3f}  {values / m_np / 1e6:6.2f} M values/s   "
+          f"ratio {m_np / m_ours:5.1f}x")
 
 
 def vtk_bench():

@@ -9,8 +9,13 @@
   evaluations per second (every centroid of one mesh against every triangle of
   the other, both ways).
 
-Run: python benchmarks/mesh.py   (needs numpy, scikit-image and a C++ compiler)
+The driver links the core library built by CMake (a core-only build in
+build/bench-core), so it follows the core's own source lists.
+
+Run: python benchmarks/mesh.py [csg] [mc] [recon]   (needs numpy, CMake, Ninja and a C++
+compiler; installs scikit-image with pip when it is missing)
 """
+import importlib
 import math
 import os
 import random
@@ -56,8 +61,28 @@ def reconstruction():
             print(f"  {n:>7} {res:>4} {t:9.3f} {mesh.triangle_count():>10}")
 
 
+def ensure(module, package):
+    """Imports `module`, installing `package` with pip first when it is missing."""
+    try:
+        return importlib.import_module(module)
+    except ImportError:
+        subprocess.run([sys.executable, "-m", "pip", "install", "--quiet", package], check=True)
+        importlib.invalidate_caches()
+        return importlib.import_module(module)
+
+
+def core_library():
+    """Builds the core static library through CMake and returns its path."""
+    build = os.path.join(ROOT, "build", "bench-core")
+    if not os.path.exists(os.path.join(build, "build.ninja")):
+        subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DQV_CORE_ONLY=ON",
+                        "-DCMAKE_BUILD_TYPE=Release"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "--target", "quorvindel_core"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build, "libquorvindel_core.a")
+
+
 def marching_cubes(n=256):
-    from skimage.measure import marching_cubes as sk_marching_cubes
+    sk_marching_cubes = ensure("skimage.measure", "scikit-image").marching_cubes
 
     # A bumpy sphere: a surface with every kind of cube case, not a plane.
     ax = np.arange(n + 1, dtype=np.float64)
@@ -71,7 +96,7 @@ def marching_cubes(n=256):
         exe = os.path.join(tmp, "mc")
         cmd = [os.environ.get("CXX", "c++"), "-O2", "-std=c++20", "-ffp-contract=off", "-DNDEBUG",
                "-I" + os.path.join(ROOT, "src"), os.path.join(ROOT, "benchmarks", "mesh_marching_cubes.cpp"),
-               os.path.join(ROOT, "src", "core", "geometry", "marching_cubes.cpp"), "-o", exe]
+               core_library(), "-o", exe]
         subprocess.run(cmd, check=True)
         path = os.path.join(tmp, "field.bin")
         field.tofile(path)

@@ -1,17 +1,164 @@
 #include "bindings/convert.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
+
+namespace quorvindel::py {
+
+NumberArray::~NumberArray() {
+    if (held_) PyBuffer_Release(&view_);
+}
+
+bool NumberArray::open(PyObject* src) noexcept {
+    if (std::strcmp(Py_TYPE(src)->tp_name, "numpy.ndarray") != 0) return false;
+    if (PyObject_GetBuffer(src, &view_, PyBUF_STRIDES | PyBUF_FORMAT) != 0) {
+        PyErr_Clear();
+        return false;
+    }
+    held_ = true;
+    // The format is one type code, with at most a byte-order mark meaning
+    // the native order; the element width comes from itemsize.
+    const char* f = view_.format ? view_.format : "B";
+    if (*f == '@' || *f == '=' || (*f == '<' && std::endian::native == std::endian::little)) ++f;
+    if (f[0] == 0 || f[1] != 0 || view_.ndim < 1 || view_.ndim > 2) return false;
+    const Py_ssize_t w = view_.itemsize;
+    switch (f[0]) {
+        case '?': kind_ = w == 1 ? 'b' : 0; break;
+        case 'b': case 'h': case 'i': case 'l': case 'q': kind_ = 'i'; break;
+        case 'B': case 'H': case 'I': case 'L': case 'Q': kind_ = 'u'; break;
+        case 'f': kind_ = w == 4 ? 'f' : 0; break;
+        case 'd': kind_ = w == 8 ? 'f' : 0; break;
+        default: kind_ = 0;
+    }
+    if ((kind_ == 'i' || kind_ == 'u') && w != 1 && w != 2 && w != 4 && w != 8) kind_ = 0;
+    return kind_ != 0;
+}
+
+namespace {
+
+template <class T>
+T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void copy_as_f64(const char* p, Py_ssize_t stride, std::size_t n, double* out) {
+    for (std::size_t i = 0; i < n; ++i, p += stride) out[i] = static_cast<double>(load<T>(p));
+}
+
+}  // namespace
+
+void NumberArray::read_f64(double* out, std::size_t row, std::size_t count) const noexcept {
+    const char* p = static_cast<const char*>(view_.buf);
+    std::size_t n = dim(0);
+    Py_ssize_t stride = view_.strides[0];
+    if (view_.ndim == 2) {
+        p += static_cast<Py_ssize_t>(row) * view_.strides[0];
+        n = dim(1);
+        stride = view_.strides[1];
+    }
+    n = std::min(n, count);
+    const Py_ssize_t w = view_.itemsize;
+    switch (kind_) {
+        case 'b':
+            for (std::size_t i = 0; i < n; ++i, p += stride) out[i] = *p != 0 ? 1.0 : 0.0;
+            break;
+        case 'f':
+            if (w == 8)
+                copy_as_f64<double>(p, stride, n, out);
+            else
+                copy_as_f64<float>(p, stride, n, out);
+            break;
+        case 'i':
+            if (w == 8) copy_as_f64<std::int64_t>(p, stride, n, out);
+            else if (w == 4) copy_as_f64<std::int32_t>(p, stride, n, out);
+            else if (w == 2) copy_as_f64<std::int16_t>(p, stride, n, out);
+            else copy_as_f64<std::int8_t>(p, stride, n, out);
+            break;
+        default:
+            if (w == 8) copy_as_f64<std::uint64_t>(p, stride, n, out);
+            else if (w == 4) copy_as_f64<std::uint32_t>(p, stride, n, out);
+            else if (w == 2) copy_as_f64<std::uint16_t>(p, stride, n, out);
+            else copy_as_f64<std::uint8_t>(p, stride, n, out);
+    }
+}
+
+void NumberArray::read_int(std::size_t i, std::size_t j, bool* negative,
+                           unsigned long long* magnitude) const noexcept {
+    const char* p = static_cast<const char*>(view_.buf) + static_cast<Py_ssize_t>(i) * view_.strides[0];
+    if (view_.ndim == 2) p += static_cast<Py_ssize_t>(j) * view_.strides[1];
+    const Py_ssize_t w = view_.itemsize;
+    if (kind_ == 'u') {
+        *negative = false;
+        *magnitude = w == 8   ? load<std::uint64_t>(p)
+                     : w == 4 ? load<std::uint32_t>(p)
+                     : w == 2 ? load<std::uint16_t>(p)
+                              : load<std::uint8_t>(p);
+        return;
+    }
+    const long long v = w == 8   ? load<std::int64_t>(p)
+                        : w == 4 ? load<std::int32_t>(p)
+                        : w == 2 ? load<std::int16_t>(p)
+                                 : load<std::int8_t>(p);
+    *negative = v < 0;
+    // Two's complement negation in unsigned arithmetic, exact for INT64_MIN too.
+    *magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+}
+
+}  // namespace quorvindel::py
 
 namespace nanobind::detail {
 
-PyObject* quorvindel_fast_sequence(PyObject* src) noexcept {
+// Clears the pending error; true when it was a MemoryError.
+static bool clear_error_was_memory() noexcept {
+    const bool memory = PyErr_ExceptionMatches(PyExc_MemoryError) != 0;
+    PyErr_Clear();
+    return memory;
+}
+
+PyObject* quorvindel_fast_sequence(PyObject* src, bool* out_of_memory) noexcept {
     if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return nullptr;
     PyObject* seq = PySequence_Fast(src, "expected a sequence");
-    if (!seq) PyErr_Clear();
+    if (!seq && clear_error_was_memory() && out_of_memory) *out_of_memory = true;
     return seq;
 }
 
+PyObject** quorvindel_sequence_items(PyObject* src, std::size_t* size, PyObject** temp,
+                                     bool* out_of_memory) noexcept {
+    *size = 0;
+    *temp = nullptr;
+    if (PyUnicode_CheckExact(src) || PyBytes_CheckExact(src)) return nullptr;
+    PyObject* seq = src;
+    if (!PyTuple_CheckExact(src) && !PyList_CheckExact(src)) {
+        if (!PySequence_Check(src)) return nullptr;
+        seq = PySequence_Tuple(src);
+        if (!seq) {
+            *out_of_memory = clear_error_was_memory();
+            return nullptr;
+        }
+        *temp = seq;
+    }
+    *size = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(seq));
+    // An empty list or tuple may have no item storage: a non-null pointer
+    // still tells success.
+    static PyObject* none[1] = {nullptr};
+    return *size ? PySequence_Fast_ITEMS(seq) : none;
+}
+
 bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept {
+    if (!PyList_CheckExact(src) && !PyTuple_CheckExact(src)) {
+        quorvindel::py::NumberArray a;
+        if (a.open(src) && a.ndim() == 1) {
+            *got = a.dim(0);
+            if (*got == n) a.read_f64(out);
+            return true;
+        }
+    }
     PyObject* seq = quorvindel_fast_sequence(src);
     if (!seq) return false;
     Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
@@ -84,6 +231,28 @@ bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long lo
     return true;
 }
 
+void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool is_signed, int bits,
+                               long long* sv, unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept {
+    using quorvindel::py::IntFault;
+    *fault = IntFault::None;
+    if (is_signed) {
+        const unsigned long long limit = 1ULL << (bits - 1);  // |lowest|; highest is limit - 1
+        if (negative ? magnitude > limit : magnitude >= limit)
+            *fault = IntFault::TooLarge;
+        else
+            *sv = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
+    } else {
+        const unsigned long long hi =
+            bits >= 64 ? std::numeric_limits<unsigned long long>::max() : (1ULL << bits) - 1;
+        if (negative)
+            *fault = IntFault::Negative;
+        else if (magnitude > hi)
+            *fault = IntFault::TooLarge;
+        else
+            *uv = magnitude;
+    }
+}
+
 static bool read_number(PyObject* o, double* out) noexcept {
     double d = PyFloat_AsDouble(o);
     if (d == -1.0 && PyErr_Occurred()) {
@@ -94,8 +263,25 @@ static bool read_number(PyObject* o, double* out) noexcept {
     return true;
 }
 
+// Lenient points from the rows of a NumPy number array (rows, k): the first
+// three values of each row, or (0, 0, 0) with `given` = k when k < 3.
+static void lenient_row(const quorvindel::py::NumberArray& a, std::size_t row, double* out,
+                        std::size_t* given) noexcept {
+    const std::size_t k = a.ndim() == 2 ? a.dim(1) : a.dim(0);
+    out[0] = out[1] = out[2] = 0.0;
+    if (k >= 3) a.read_f64(out, row, 3);
+    *given = k;
+}
+
 bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) noexcept {
     out[0] = out[1] = out[2] = 0.0;
+    if (!PyList_CheckExact(src) && !PyTuple_CheckExact(src)) {
+        quorvindel::py::NumberArray a;
+        if (a.open(src) && a.ndim() == 1) {
+            lenient_row(a, 0, out, given);
+            return true;
+        }
+    }
     PyObject* seq = quorvindel_fast_sequence(src);
     if (!seq) return false;
     Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
@@ -112,10 +298,28 @@ bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) no
     return ok;
 }
 
-bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out) noexcept {
+bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out,
+                               bool* out_of_memory) noexcept {
+    *out_of_memory = false;
     out->clear();
-    PyObject* seq = quorvindel_fast_sequence(src);
-    if (!seq) return false;
+    try {
+        if (!PyList_CheckExact(src) && !PyTuple_CheckExact(src)) {
+            quorvindel::py::NumberArray a;
+            if (a.open(src) && a.ndim() == 2) {
+                if (a.dim(1) < 3) return true;  // every entry too short: all dropped
+                out->resize(a.dim(0));
+                std::size_t given = 0;
+                for (std::size_t i = 0; i < out->size(); ++i) lenient_row(a, i, (*out)[i].data(), &given);
+                return true;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        std::vector<std::array<double, 3>>().swap(*out);
+        *out_of_memory = true;
+        return true;
+    }
+    PyObject* seq = quorvindel_fast_sequence(src, out_of_memory);
+    if (!seq) return *out_of_memory;
     Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
     PyObject** items = PySequence_Fast_ITEMS(seq);
     bool ok = true;
@@ -127,6 +331,9 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
             ok = quorvindel_lenient_point(items[i], p.data(), &given);
             if (ok && given >= 3) out->push_back(p);
         }
+    } catch (const std::bad_alloc&) {
+        std::vector<std::array<double, 3>>().swap(*out);
+        *out_of_memory = true;
     } catch (...) {
         ok = false;
     }
@@ -182,12 +389,18 @@ void to_f64_array(nb::handle h, double* out, std::size_t n) {
 }
 
 nb::object sequence_items(nb::handle h, const char* arg) {
-    nb::object seq = nb::steal(nb::detail::quorvindel_fast_sequence(h.ptr()));
+    bool out_of_memory = false;
+    nb::object seq = nb::steal(nb::detail::quorvindel_fast_sequence(h.ptr(), &out_of_memory));
+    if (out_of_memory) throw std::bad_alloc();
     if (!seq.is_valid()) throw_not_sequence(h, arg);
     return seq;
 }
 
 std::vector<double> to_f64_list(nb::handle h, const char* arg) {
+    std::vector<double> values;
+    if (nb::detail::quorvindel_list_from_array<double>(h.ptr(), values, nb::detail::cast_flags::convert) ==
+        nb::detail::quorvindel_array_read::filled)
+        return values;
     nb::object seq = sequence_items(h, arg);
     const Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());
     PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
@@ -243,10 +456,12 @@ std::size_t lenient_point(nb::handle h, std::array<double, 3>& out) {
 
 std::vector<std::array<double, 3>> lenient_points(nb::handle h) {
     std::vector<std::array<double, 3>> out;
-    if (!nb::detail::quorvindel_lenient_points(h.ptr(), &out)) {
+    bool out_of_memory = false;
+    if (!nb::detail::quorvindel_lenient_points(h.ptr(), &out, &out_of_memory)) {
         if (PyUnicode_Check(h.ptr()) || !PySequence_Check(h.ptr())) throw_not_sequence(h);
         throw nb::type_error("points must be sequences of numbers");
     }
+    if (out_of_memory) throw std::bad_alloc();
     return out;
 }
 

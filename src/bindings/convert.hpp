@@ -8,21 +8,28 @@
 // function body (implicit conversion or get()), which runs inside the
 // binding's exception handling. Casters refuse with the binding layer's own
 // TypeError only where a TypeError is what the caller should see.
+//
+// The same holds for allocation failure: std::vector, std::string and their
+// optional forms use this project's casters below instead of nanobind's,
+// which allocate inside noexcept functions (an allocation failure there ends
+// the process). Ours record the failure and raise MemoryError when the value
+// is read. Never include nanobind/stl/vector.h or nanobind/stl/string.h: the
+// two definitions would clash at compile time.
 #pragma once
 
 #include <nanobind/nanobind.h>
 #include <nanobind/ndarray.h>
 #include <nanobind/stl/array.h>
+#include <nanobind/stl/detail/nb_list.h>
 #include <nanobind/stl/optional.h>
 #include <nanobind/stl/pair.h>
-#include <nanobind/stl/string.h>
 #include <nanobind/stl/tuple.h>
-#include <nanobind/stl/vector.h>
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -31,6 +38,38 @@
 namespace quorvindel::py {
 
 namespace nb = nanobind;
+
+// A NumPy array of plain numbers (bool, signed and unsigned integers,
+// float32, float64; native byte order, any strides) read through the buffer
+// protocol, so that converting it costs no Python object per element. Values
+// read as float(x) and operator.index(x) give them for each element. Only
+// exact numpy.ndarray objects qualify: subclasses (masked arrays, matrices)
+// iterate differently and keep the element-by-element path, as do other
+// dtypes, 0-d arrays and arrays of more than two dimensions.
+class NumberArray {
+public:
+    NumberArray() = default;
+    NumberArray(const NumberArray&) = delete;
+    NumberArray& operator=(const NumberArray&) = delete;
+    ~NumberArray();
+
+    // False (no error set) when `src` is not such an array.
+    bool open(PyObject* src) noexcept;
+    int ndim() const { return view_.ndim; }
+    std::size_t dim(int i) const { return static_cast<std::size_t>(view_.shape[i]); }
+    std::size_t size() const { return ndim() == 1 ? dim(0) : dim(0) * dim(1); }
+    bool integral() const { return kind_ == 'i' || kind_ == 'u'; }
+    // Row `row` of a 2-D array (dim(1) values), or the whole of a 1-D array;
+    // at most `count` values.
+    void read_f64(double* out, std::size_t row = 0, std::size_t count = SIZE_MAX) const noexcept;
+    // Element i (1-D) or (i, j) (2-D) of an integral array as sign and magnitude.
+    void read_int(std::size_t i, std::size_t j, bool* negative, unsigned long long* magnitude) const noexcept;
+
+private:
+    Py_buffer view_{};
+    bool held_ = false;
+    char kind_ = 0;  // 'b' bool, 'i' signed, 'u' unsigned, 'f' float
+};
 
 // ---------------------------------------------------------------------------
 // Function-style conversions, for use inside binding bodies. They throw the
@@ -139,6 +178,32 @@ using U64 = CheckedInt<std::uint64_t>;
 using I32 = CheckedInt<std::int32_t>;
 using I64 = CheckedInt<std::int64_t>;
 using USize = CheckedInt<std::size_t>;
+
+template <class T>
+struct is_checked_int : std::false_type {};
+template <class T>
+struct is_checked_int<CheckedInt<T>> : std::true_type {};
+
+// Entry types read from the rows of an (n, N) number array; `converting`:
+// nanobind accepts elements that are not exact floats only in its
+// converting pass.
+template <class T>
+struct is_vec_row {
+    static constexpr bool value = false, converting = false;
+    static constexpr std::size_t size = 0;
+};
+template <std::size_t N>
+struct is_vec_row<std::array<double, N>> {
+    static constexpr bool value = true, converting = true;
+    static constexpr std::size_t size = N;
+    static double* data(std::array<double, N>& a) { return a.data(); }
+};
+template <std::size_t N>
+struct is_vec_row<Vec<N>> {
+    static constexpr bool value = true, converting = false;
+    static constexpr std::size_t size = N;
+    static double* data(Vec<N>& v) { return v.data.data(); }
+};
 
 // A real tuple of N items; get() checks type and length.
 template <std::size_t N>
@@ -319,9 +384,44 @@ NumpyF64 numpy_f64(std::vector<double>&& data, std::initializer_list<std::size_t
 
 namespace nanobind::detail {
 
+// ---------------------------------------------------------------------------
+// Casters that cannot end the process. Each converts in from_python (noexcept)
+// and, when memory runs out, keeps an empty value and a flag; reading the
+// value then throws std::bad_alloc, which reaches Python as MemoryError. A
+// caller reading these casters inside another noexcept from_python checks
+// `out_of_memory` first (the vector and optional casters below do).
+
+template <class Value_>
+struct quorvindel_fallible_caster {
+    using Value = Value_;
+    template <typename T_> using Cast = movable_cast_t<T_>;
+    template <typename T_> static constexpr bool can_cast() { return true; }
+    Value value;
+    bool out_of_memory = false;
+
+    explicit operator Value*() { return &checked(); }
+    explicit operator Value&() { return checked(); }
+    explicit operator Value&&() { return std::move(checked()); }
+
+protected:
+    Value& checked() {
+        if (out_of_memory) throw std::bad_alloc();
+        return value;
+    }
+};
+
 // New reference to a fast sequence of `src`, or nullptr (no error set) for
-// str, bytes and non-sequences.
-PyObject* quorvindel_fast_sequence(PyObject* src) noexcept;
+// str, bytes and non-sequences, and when the list to hold a sequence's items
+// cannot be allocated (then *out_of_memory is set, when given).
+PyObject* quorvindel_fast_sequence(PyObject* src, bool* out_of_memory = nullptr) noexcept;
+
+// The items of `src` as nanobind's list casters read them: a list or tuple
+// as it is, any other sequence through a new tuple left in *temp (new
+// reference, or nullptr). Returns nullptr for an exact str or bytes, a
+// non-sequence, and (setting *out_of_memory) when that tuple cannot be
+// allocated; no error is left set.
+PyObject** quorvindel_sequence_items(PyObject* src, std::size_t* size, PyObject** temp,
+                                     bool* out_of_memory) noexcept;
 bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept;
 
 template <std::size_t N>
@@ -341,6 +441,9 @@ struct type_caster<quorvindel::py::Vec<N>> {
 
 bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long long* sv,
                                 unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept;
+// The same checks for an integer given as sign and magnitude.
+void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool is_signed, int bits,
+                               long long* sv, unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept;
 
 template <class T>
 struct type_caster<quorvindel::py::CheckedInt<T>> {
@@ -376,7 +479,9 @@ struct type_caster<quorvindel::py::Tuple<N>> {
 };
 
 bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) noexcept;
-bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out) noexcept;
+// Sets *out_of_memory (and returns true) when the list cannot be allocated.
+bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out,
+                               bool* out_of_memory) noexcept;
 
 template <>
 struct type_caster<quorvindel::py::LenientPoint> {
@@ -393,15 +498,195 @@ struct type_caster<quorvindel::py::LenientPoint> {
 };
 
 template <>
-struct type_caster<quorvindel::py::LenientPoints> {
-    NB_TYPE_CASTER(quorvindel::py::LenientPoints, const_name("Sequence[Sequence[float]]"))
+struct type_caster<quorvindel::py::LenientPoints> : quorvindel_fallible_caster<quorvindel::py::LenientPoints> {
+    static constexpr auto Name = const_name("Sequence[Sequence[float]]");
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
-        return quorvindel_lenient_points(src.ptr(), &value.points);
+        return quorvindel_lenient_points(src.ptr(), &value.points, &out_of_memory);
     }
     static handle from_cpp(const quorvindel::py::LenientPoints&, rv_policy, cleanup_list*) noexcept {
         return handle();
     }
 };
+
+template <>
+struct type_caster<std::string> : quorvindel_fallible_caster<std::string> {
+    static constexpr auto Name = const_name("str");
+
+    bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
+        out_of_memory = false;
+        if (!PyUnicode_Check(src.ptr())) return false;
+        Py_ssize_t size = 0;
+        const char* str = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
+        if (!str) {
+            PyErr_Clear();
+            return false;
+        }
+        try {
+            value.assign(str, static_cast<std::size_t>(size));
+        } catch (const std::bad_alloc&) {
+            std::string().swap(value);
+            out_of_memory = true;
+        }
+        return true;
+    }
+    static handle from_cpp(const std::string& v, rv_policy, cleanup_list*) noexcept {
+        return PyUnicode_FromStringAndSize(v.c_str(), static_cast<Py_ssize_t>(v.size()));
+    }
+};
+
+template <class C>
+constexpr bool quorvindel_is_fallible = requires(const C& c) { c.out_of_memory; };
+
+enum class quorvindel_array_read { filled, refused, not_array };
+
+// Fills `out` from a NumPy array of the shape the entry type needs (filled);
+// `not_array` (nothing read) when `src` is not such an array, so that the
+// element-by-element path decides. Plain float entries: nanobind accepts an
+// element that is not an exact float (every element of a number array) only
+// in its converting pass, so there a number array is `refused` outright, as
+// element by element it would be. May throw std::bad_alloc.
+template <class Entry, class List>
+quorvindel_array_read quorvindel_list_from_array(PyObject* src, List& out, uint32_t flags) {
+    using quorvindel::py::NumberArray;
+    using R = quorvindel_array_read;
+    constexpr bool f64 = std::is_same_v<Entry, double>;
+    constexpr bool f64_vec = std::is_same_v<Entry, std::vector<double>>;
+    using Row = quorvindel::py::is_vec_row<Entry>;
+    constexpr bool converting = f64 || f64_vec || Row::converting;
+    if constexpr (f64 || f64_vec || quorvindel::py::is_checked_int<Entry>::value || Row::value) {
+        if (PyList_CheckExact(src) || PyTuple_CheckExact(src)) return R::not_array;
+        NumberArray a;
+        if (!a.open(src)) return R::not_array;
+        if (converting && !(flags & cast_flags::convert))
+            return a.size() != 0 ? R::refused : R::not_array;  // empty: nothing to refuse
+        if constexpr (f64) {
+            if (a.ndim() != 1) return R::not_array;
+            out.resize(a.dim(0));
+            a.read_f64(out.data());
+        } else if constexpr (f64_vec) {
+            if (a.ndim() != 2) return R::not_array;
+            out.resize(a.dim(0));
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                out[i].resize(a.dim(1));
+                a.read_f64(out[i].data(), i);
+            }
+        } else if constexpr (quorvindel::py::is_checked_int<Entry>::value) {
+            if (a.ndim() != 1 || !a.integral()) return R::not_array;
+            using T = decltype(Entry::value);
+            out.resize(a.dim(0));
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                bool negative = false;
+                unsigned long long magnitude = 0;
+                a.read_int(i, 0, &negative, &magnitude);
+                long long s = 0;
+                unsigned long long u = 0;
+                quorvindel_int_from_parts(negative, magnitude, std::is_signed_v<T>, int(sizeof(T) * 8), &s, &u,
+                                          &out[i].fault);
+                out[i].value = std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
+            }
+        } else {
+            if (a.ndim() != 2 || a.dim(1) != Row::size) return R::not_array;
+            out.resize(a.dim(0));
+            for (std::size_t i = 0; i < out.size(); ++i) a.read_f64(Row::data(out[i]), i);
+        }
+        return R::filled;
+    } else {
+        (void) src, (void) out, (void) flags;
+        return R::not_array;
+    }
+}
+
+// std::vector: NumPy arrays of the expected shape are read whole; any other
+// sequence element by element as nanobind's list caster does (same accepted
+// inputs, same refusals, same signature text).
+template <class T, class Alloc>
+struct type_caster<std::vector<T, Alloc>> : list_caster<std::vector<T, Alloc>, T> {
+    using List = std::vector<T, Alloc>;
+    using Caster = make_caster<T>;
+    bool out_of_memory = false;
+
+    bool from_python(handle src, uint32_t flags, cleanup_list* cleanup) noexcept {
+        out_of_memory = false;
+        try {
+            switch (quorvindel_list_from_array<T>(src.ptr(), this->value, flags)) {
+                case quorvindel_array_read::filled: return true;
+                case quorvindel_array_read::refused: return false;
+                case quorvindel_array_read::not_array: return from_sequence(src, flags, cleanup);
+            }
+            return false;
+        } catch (const std::bad_alloc&) {
+            List().swap(this->value);
+            out_of_memory = true;
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    explicit operator List*() { return &checked(); }
+    explicit operator List&() { return checked(); }
+    explicit operator List&&() { return std::move(checked()); }
+
+private:
+    List& checked() {
+        if (out_of_memory) throw std::bad_alloc();
+        return this->value;
+    }
+
+    bool from_sequence(handle src, uint32_t flags, cleanup_list* cleanup) {
+        std::size_t size = 0;
+        PyObject* temp = nullptr;
+        bool no_memory = false;
+        PyObject** o = quorvindel_sequence_items(src.ptr(), &size, &temp, &no_memory);
+        object hold = steal(temp);
+        this->value.clear();
+        if (no_memory) throw std::bad_alloc();
+        if (!o) return false;
+        this->value.reserve(size);
+        flags = flags_for_local_caster<T>(flags);
+        for (std::size_t i = 0; i < size; ++i) {
+            Caster caster;
+            if (!caster.from_python(o[i], flags, cleanup) || !caster.template can_cast<T>()) return false;
+            if constexpr (quorvindel_is_fallible<Caster>)
+                if (caster.out_of_memory) throw std::bad_alloc();
+            this->value.push_back(caster.operator cast_t<T>());
+        }
+        return true;
+    }
+};
+
+// std::optional of a string or a vector: None, or the inner caster's value
+// with its allocation failure carried over.
+template <class T>
+struct quorvindel_optional_caster : quorvindel_fallible_caster<std::optional<T>> {
+    using Caster = make_caster<T>;
+    static constexpr auto Name = optional_name(Caster::Name);
+
+    bool from_python(handle src, uint32_t flags, cleanup_list* cleanup) noexcept {
+        this->out_of_memory = false;
+        this->value.reset();
+        if (src.is_none()) return true;
+        Caster caster;
+        if (!caster.from_python(src, flags_for_local_caster<T>(flags), cleanup) || !caster.template can_cast<T>())
+            return false;
+        if (caster.out_of_memory) {
+            this->out_of_memory = true;
+            return true;
+        }
+        this->value.emplace(std::move(caster.value));
+        return true;
+    }
+    template <typename T_>
+    static handle from_cpp(T_&& v, rv_policy policy, cleanup_list* cleanup) noexcept {
+        if (!v) return none().release();
+        return Caster::from_cpp(forward_like_<T_>(*v), policy, cleanup);
+    }
+};
+
+template <class T, class Alloc>
+struct type_caster<std::optional<std::vector<T, Alloc>>> : quorvindel_optional_caster<std::vector<T, Alloc>> {};
+template <>
+struct type_caster<std::optional<std::string>> : quorvindel_optional_caster<std::string> {};
 
 // Enumerations bound with bind_enum: values cross as the shared variant
 // objects; a bare int is refused.
@@ -427,6 +712,45 @@ struct quorvindel_enum_caster {
 
 
 }  // namespace nanobind::detail
+
+namespace quorvindel::py {
+
+// The array fast path for hand-written list converters: fills `out` from a
+// NumPy number array of shape (n, N) and returns true; false when `h` is
+// anything else, so that the caller's element-by-element path decides.
+template <std::size_t N>
+bool vec_list_from_array(nb::handle h, std::vector<std::array<double, N>>& out) {
+    return nb::detail::quorvindel_list_from_array<std::array<double, N>>(h.ptr(), out, nb::detail::cast_flags::convert) ==
+           nb::detail::quorvindel_array_read::filled;
+}
+
+// The same for unsigned integers: an integral NumPy array of shape (n,)
+// (cols == 0) or (n, cols) whose values all fit in T fills `out` row-major
+// and returns true. Anything else, a negative value or one too large returns
+// false: the caller's element-by-element path then decides and raises.
+template <class T>
+bool uints_from_array(nb::handle h, std::size_t cols, std::vector<T>& out) {
+    static_assert(std::is_unsigned_v<T>);
+    if (PyList_CheckExact(h.ptr()) || PyTuple_CheckExact(h.ptr())) return false;
+    NumberArray a;
+    if (!a.open(h.ptr()) || !a.integral() || a.ndim() != (cols ? 2 : 1) || (cols && a.dim(1) != cols)) return false;
+    const std::size_t width = cols ? cols : 1;
+    out.resize(a.dim(0) * width);
+    for (std::size_t i = 0; i < a.dim(0); ++i)
+        for (std::size_t j = 0; j < width; ++j) {
+            bool negative = false;
+            unsigned long long magnitude = 0;
+            a.read_int(i, j, &negative, &magnitude);
+            if (negative || magnitude > std::numeric_limits<T>::max()) {
+                out.clear();
+                return false;
+            }
+            out[i * width + j] = static_cast<T>(magnitude);
+        }
+    return true;
+}
+
+}  // namespace quorvindel::py
 
 #define QV_ENUM_CASTER(E)                                                         \
     namespace nanobind::detail {                                                  \

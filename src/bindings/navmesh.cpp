@@ -10,6 +10,12 @@ namespace {
 
 // A list of [i, j, k] vertex-index triples, each index an unsigned 32-bit int.
 std::vector<std::array<std::uint32_t, 3>> index_triples(nb::handle tris) {
+    std::vector<std::uint32_t> flat;
+    if (uints_from_array(tris, 3, flat)) {
+        std::vector<std::array<std::uint32_t, 3>> out(flat.size() / 3);
+        for (std::size_t t = 0; t < out.size(); ++t) out[t] = {flat[3 * t], flat[3 * t + 1], flat[3 * t + 2]};
+        return out;
+    }
     nb::object seq = sequence_items(tris);
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
     PyObject** items = PySequence_Fast_ITEMS(seq.ptr());

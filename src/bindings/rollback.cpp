@@ -27,6 +27,8 @@ Bytes to_bytes(nb::handle h, const char* arg) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(PyByteArray_AS_STRING(o));
         return Bytes(p, p + PyByteArray_GET_SIZE(o));
     }
+    Bytes out;
+    if (uints_from_array(h, 0, out)) return out;
     nb::object seq = sequence_items(h, arg);
     // A tuple of its own, so that an element's __index__ cannot resize the
     // sequence being read.
@@ -34,7 +36,7 @@ Bytes to_bytes(nb::handle h, const char* arg) {
     if (!seq.is_valid()) throw nb::python_error();
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
     PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
-    Bytes out(static_cast<std::size_t>(n));
+    out.resize(static_cast<std::size_t>(n));
     for (Py_ssize_t i = 0; i < n; ++i) {
         const std::uint64_t v = to_u64(items[i]);
         if (v > 255) {

@@ -8,7 +8,11 @@ std::string csv_text(const Rows& rows) {
     std::string s;
     std::size_t values = 0;
     for (const auto& r : rows) values += r.size();
-    s.reserve(values * 20 + rows.size());
+    // A double's plain form is up to 17 significant digits with its sign,
+    // point and any leading zeros: 24 bytes a value covers magnitudes down to
+    // about 1e-5 without regrowing (a copy of the whole text so far); pages
+    // reserved beyond the end are never touched.
+    s.reserve(values * 24 + rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i) s += '\n';
         const auto& r = rows[i];
