@@ -142,7 +142,9 @@ import test_sizes
 name, requests = sys.argv[1], json.loads(sys.argv[2])
 limit = getattr(resource, name)
 in_use = status("VmSize" if name == "RLIMIT_AS" else "VmData")
-resource.setrlimit(limit, (in_use + (1 << 30), resource.getrlimit(limit)[1]))
+hard = resource.getrlimit(limit)[1]
+soft = in_use + (1 << 30) if hard == resource.RLIM_INFINITY else min(in_use + (1 << 30), hard)
+resource.setrlimit(limit, (soft, hard))
 out = {}
 for factory, n in requests.items():
     with open("/proc/self/clear_refs", "w") as f:
