@@ -5,8 +5,10 @@
 Constructors, static methods, module functions, methods and property setters
 of objects made along the way are called with random scalars, lists and
 earlier results. Python exceptions are expected; a crash or a sanitizer report
-(run against the build of scripts/sanitize-tests with its runtime preloaded)
-is a finding, and the last line of /tmp/fuzz_api_SEED.log names the call.
+(scripts/asan-run python3 fuzz/fuzz_api.py SEED ROUNDS) is a finding, and the
+last line of /tmp/fuzz_api_SEED.log names the call. Random sizes can ask for
+up to the machine's memory: elsewhere than under the sanitizer, an
+address-space limit (ulimit -v) bounds them, as in .ci/run.
 Writers may be called with random paths, so the sweep runs in a scratch
 directory.
 """

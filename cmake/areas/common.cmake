@@ -3,6 +3,7 @@ list(APPEND QV_CORE_SOURCES
   src/common/error.cpp
   src/common/number_format.cpp
   src/common/numeric.cpp
+  src/common/memory_limits.cpp
   src/common/json_writer.cpp
   src/common/json_reader.cpp
   src/common/debug_string.cpp

@@ -351,6 +351,11 @@ std::string py_type_name(nb::handle h) {
 
 void already_mutably_borrowed() { throw std::runtime_error("Already mutably borrowed"); }
 
+const std::string& checked_path(const std::string& path) {
+    if (path.find('\0') != std::string::npos) throw nb::value_error("embedded null byte");
+    return path;
+}
+
 void throw_sequence_length(std::size_t expected, std::size_t got) {
     throw nb::value_error(("expected a sequence of length " + std::to_string(expected) + " (got " +
                            std::to_string(got) + ")")

@@ -130,6 +130,11 @@ inline void refuse_self(const void* self, const void* other) {
     if (self == other) already_mutably_borrowed();
 }
 
+// A path a writer opens: ValueError "embedded null byte" (Python's own
+// wording) when it holds a NUL, at which the C library would end the name and
+// open another file. Call before any work, so nothing is written.
+const std::string& checked_path(const std::string& path);
+
 // ---------------------------------------------------------------------------
 // Argument types with deferred errors. Declare a parameter as Vec<3>, U32, ...
 // and read it as the plain value; the read raises the system's error.

@@ -49,7 +49,11 @@ void bind_vtk(nb::module_& sub) {
             "The VTK legacy binary document (big-endian). Raises ValueError for an array whose length "
             "differs from the point count or whose name holds whitespace.")
         .def(
-            "write_to_file", [](const W& w, const std::string& path) { io::write_file(path, w.to_binary()); },
+            "write_to_file",
+            [](const W& w, const std::string& path) {
+                checked_path(path);
+                io::write_file(path, w.to_binary());
+            },
             nb::arg("path"), "Write the binary document to `path` (created or truncated).")
         .def("write_ascii", &W::ascii_summary,
              "Serialise to a minimal VTK ASCII string (stub \u2014 does not write disk I/O).")
@@ -100,7 +104,11 @@ void bind_csv(nb::module_& sub) {
         .def("to_csv_string", [](const W& w) { return io::csv_text(w.buffer); }, "CSV text of the buffered rows.")
         .def("flush", &W::flush, "CSV text of the buffered rows; empties the buffer.")
         .def(
-            "write_to_file", [](const W& w, const std::string& path) { io::write_file(path, io::csv_text(w.buffer)); },
+            "write_to_file",
+            [](const W& w, const std::string& path) {
+                checked_path(path);
+                io::write_file(path, io::csv_text(w.buffer));
+            },
             nb::arg("path"), "Write the CSV text to `path` (created or truncated).");
 }
 
@@ -208,7 +216,10 @@ void bind_trajectory(nb::module_& sub) {
             "All typed frames in the configured format.")
         .def(
             "write_typed_to_file",
-            [lowered](const T& t, const std::string& path) { io::write_file(path, t.serialise(lowered(t))); },
+            [lowered](const T& t, const std::string& path) {
+                checked_path(path);
+                io::write_file(path, t.serialise(lowered(t)));
+            },
             nb::arg("path"), "Write all typed frames to `path` (created or truncated).")
         .def(
             "write_frame",

@@ -51,9 +51,11 @@ Int saturating_cast(double v) {
 inline std::uint64_t wrapping_mul(std::uint64_t a, std::uint64_t b) { return a * b; }
 inline std::uint64_t wrapping_add(std::uint64_t a, std::uint64_t b) { return a + b; }
 
-// Largest allocation we attempt: the machine's physical memory (1 TiB when
-// it cannot be read). Anything above raises MemoryError before memory is
-// touched, instead of being zero-filled into the swap or the OOM killer.
+// Largest allocation we attempt: the smallest of the machine's physical
+// memory (1 TiB when it cannot be read), the process's address-space and data
+// rlimits and its cgroup's memory limit, read at the first call. Anything
+// above raises MemoryError before memory is touched, instead of being
+// zero-filled into the swap or the OOM killer.
 std::uint64_t max_alloc_bytes();
 
 // Product of element counts, refusing overflow: throws std::length_error

@@ -1,5 +1,5 @@
-// Table-driven checks of the shared number formats, the JSON writer and the
-// JSON reader.
+// Table-driven checks of the shared number formats, the JSON writer, the
+// JSON reader and the memory limits of the allocation guard.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,12 +7,16 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "check.hpp"
 #include "common/debug_string.hpp"
 #include "common/error.hpp"
 #include "common/json_reader.hpp"
 #include "common/json_writer.hpp"
+#include "common/memory_limits.hpp"
 #include "common/number_format.hpp"
 #include "common/numeric.hpp"
 
@@ -22,10 +26,12 @@ using namespace qvtest;
 
 void test_json_reader();
 void test_debug_string();
+void test_memory_limits();
 
 int main() {
     test_json_reader();
     test_debug_string();
+    test_memory_limits();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::string tiny_plain = "0." + std::string(323, '0') + "5";
@@ -581,4 +587,95 @@ void test_debug_string() {
     check_eq(fmt::debug_string(std::string_view("\0x", 2)), "\"\\0x\"", "debug string NUL");
     for (const Case& c : cases)
         if (c.text[0] != '\0') check_eq(fmt::debug_string(c.text), c.want, c.text);
+}
+
+// ---------------------------------------------------------------------------
+// Memory limits of the allocation guard.
+
+namespace {
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& s : v) out += (out.empty() ? "" : " | ") + s;
+    return out;
+}
+
+std::string limit_text(std::string_view text) {
+    const auto v = num::parse_cgroup_limit(text);
+    return v ? std::to_string(*v) : "none";
+}
+
+}  // namespace
+
+void test_memory_limits() {
+    const Case limits[] = {
+        {"max\n", "none"},
+        {"1073741824\n", "1073741824"},
+        {"0\n", "0"},
+        {" 42 \n", "42"},
+        // cgroup v1 "unlimited": the largest page multiple below 2^63
+        {"9223372036854771712\n", "9223372036854771712"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616", "none"},
+        {"-1", "none"},
+        {"12k", "none"},
+        {"", "none"},
+    };
+    for (const Case& c : limits) check_eq(limit_text(c.text), c.want, std::string("cgroup limit ") + c.text);
+
+    const std::string v2_mount = "30 23 0:26 / /sys/fs/cgroup rw,nosuid,nodev shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
+    const std::string v1_mounts =
+        "33 32 0:30 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+        "36 32 0:33 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n"
+        "42 32 0:39 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+    struct FilesCase {
+        const char* name;
+        std::string cgroup, mountinfo, want;
+    };
+    const FilesCase files[] = {
+        {"v2 with ancestors", "0::/user.slice/app.scope\n", v2_mount,
+         "/sys/fs/cgroup/user.slice/app.scope/memory.max | /sys/fs/cgroup/user.slice/memory.max | "
+         "/sys/fs/cgroup/memory.max"},
+        {"v2 namespace root", "0::/\n", v2_mount, "/sys/fs/cgroup/memory.max"},
+        {"v2 outside the namespace", "0::/../../other.scope\n", v2_mount, "/sys/fs/cgroup/memory.max"},
+        {"hybrid v1 memory and v2", "4:memory:/jobs/abc\n1:cpu:/\n0::/\n", v1_mounts,
+         "/sys/fs/cgroup/memory/jobs/abc/memory.limit_in_bytes | /sys/fs/cgroup/memory/jobs/memory.limit_in_bytes | "
+         "/sys/fs/cgroup/memory/memory.limit_in_bytes | /sys/fs/cgroup/unified/memory.max"},
+        {"v1 co-mounted controllers", "5:cpu,memory:/a\n",
+         "36 32 0:33 / /cg rw - cgroup cgroup rw,cpu,memory\n",
+         "/cg/a/memory.limit_in_bytes | /cg/memory.limit_in_bytes"},
+        {"v1 mount root is the container", "4:memory:/docker/abc\n",
+         "36 32 0:33 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n",
+         "/sys/fs/cgroup/memory/memory.limit_in_bytes"},
+        {"v1 below the mount root", "4:memory:/docker/abc/inner/\n",
+         "36 32 0:33 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n",
+         "/sys/fs/cgroup/memory/inner/memory.limit_in_bytes | /sys/fs/cgroup/memory/memory.limit_in_bytes"},
+        {"v1 root only shares a prefix", "4:memory:/docker/abcdef\n",
+         "36 32 0:33 /docker/abc /m ro - cgroup cgroup rw,memory\n", "/m/memory.limit_in_bytes"},
+        {"escaped mount point", "0::/a\n", "30 23 0:26 / /mnt/c\\040g rw - cgroup2 none rw\n",
+         "/mnt/c g/a/memory.max | /mnt/c g/memory.max"},
+        {"no memory hierarchy", "1:cpu:/x\n2:memory_extra:/y\n", v1_mounts.substr(0, v1_mounts.find('\n') + 1), ""},
+        {"memory controller not mounted", "4:memory:/x\n", "33 32 0:30 / /cpu rw - cgroup cgroup rw,cpu\n", ""},
+        {"cgroup2 mounted, process has no v2 line", "4:memory:/x\n", v2_mount, ""},
+        {"mountinfo line without a type", "0::/a\n", "30 23 0:26 / /sys/fs/cgroup rw -\n", ""},
+        {"mountinfo line without a separator", "0::/a\n", "30 23 0:26 / /sys/fs/cgroup rw cgroup2 x rw\n", ""},
+        {"empty", "", "", ""},
+    };
+    for (const FilesCase& c : files)
+        check_eq(joined(num::cgroup_limit_files(c.cgroup, c.mountinfo)), c.want, std::string("cgroup files: ") + c.name);
+
+    // The address-space and data rlimits bound the guard: lower each to half
+    // of what the process may use now and read the limits again.
+    const std::uint64_t unlimited = num::read_memory_limit();
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit saved{};
+        getrlimit(resource, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = unlimited / 2;
+        setrlimit(resource, &lowered);
+        const std::uint64_t got = num::read_memory_limit();
+        setrlimit(resource, &saved);
+        check_eq(std::to_string(got), std::to_string(unlimited / 2),
+                 resource == RLIMIT_AS ? "guard under RLIMIT_AS" : "guard under RLIMIT_DATA");
+    }
 }

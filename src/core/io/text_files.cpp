@@ -16,6 +16,8 @@ namespace {
 }  // namespace
 
 void write_file(const std::string& path, std::string_view data) {
+    // fopen would end the name at a NUL and write to another file.
+    if (path.find('\0') != std::string::npos) throw std::invalid_argument("embedded null byte");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw_os_error(errno);
     const std::size_t written = data.empty() ? 0 : std::fwrite(data.data(), 1, data.size(), f);
