@@ -5,7 +5,7 @@ numpy.savetxt (shortest round-trip "%r"-like form is not available there, so
 it uses "%.17g", which also round-trips) and pandas DataFrame.to_csv.
 VTK: 1M points with three point arrays, PyVtkWriter.to_vtk_binary against
 meshio's binary VTK writer.
-Run: pip install pandas meshio; python benchmarks/io.py [rows]
+Run: python benchmarks/io.py [rows]      (installs pandas and meshio when missing)
 """
 import io as pyio
 import sys
@@ -14,8 +14,12 @@ import time
 from pathlib import Path
 
 import numpy as np
+from _peers import need
 
 import quorvindel
+
+pd = need("pandas")
+meshio = need("meshio")
 
 N = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
 
@@ -39,14 +43,9 @@ def csv_bench():
     print(f"CSV {N} rows x 10: quorvindel {values / ours / 1e6:6.2f} M values/s "
           f"(conversion {t_in:.2f} s, formatting {t_out:.2f} s, {len(text) / 1e6:.0f} MB)")
     print(f"    numpy.savetxt   {values / t_np / 1e6:6.2f} M values/s   ratio {t_np / ours:5.1f}x")
-    try:
-        import pandas as pd
-
-        df = pd.DataFrame(data)
-        t_pd, _ = clock(lambda: df.to_csv(pyio.StringIO(), index=False, header=False, float_format="%.17g"))
-        print(f"    pandas.to_csv   {values / t_pd / 1e6:6.2f} M values/s   ratio {t_pd / ours:5.1f}x")
-    except ImportError:
-        print("    pandas not installed")
+    df = pd.DataFrame(data)
+    t_pd, _ = clock(lambda: df.to_csv(pyio.StringIO(), index=False, header=False, float_format="%.17g"))
+    print(f"    pandas.to_csv   {values / t_pd / 1e6:6.2f} M values/s   ratio {t_pd / ours:5.1f}x")
 
 
 def vtk_bench():
@@ -67,16 +66,11 @@ def vtk_bench():
     values = N * 6
     print(f"VTK {N} points + 3 arrays: quorvindel {values / (t_fill + t_write) / 1e6:6.2f} M values/s "
           f"(filling {t_fill:.2f} s, serialising {t_write:.2f} s, {len(doc) / 1e6:.0f} MB)")
-    try:
-        import meshio
-
-        mesh = meshio.Mesh(pts, [("vertex", np.arange(N).reshape(-1, 1))], point_data=arrays)
-        with tempfile.TemporaryDirectory() as d:
-            t_m, _ = clock(lambda: meshio.write(Path(d) / "m.vtk", mesh, file_format="vtk", binary=True))
-        print(f"    meshio (vtk binary, to file) {values / t_m / 1e6:6.2f} M values/s   "
-              f"ratio {t_m / (t_fill + t_write):5.1f}x (serialising alone {t_m / t_write:5.1f}x)")
-    except ImportError:
-        print("    meshio not installed")
+    mesh = meshio.Mesh(pts, [("vertex", np.arange(N).reshape(-1, 1))], point_data=arrays)
+    with tempfile.TemporaryDirectory() as d:
+        t_m, _ = clock(lambda: meshio.write(Path(d) / "m.vtk", mesh, file_format="vtk", binary=True))
+    print(f"    meshio (vtk binary, to file) {values / t_m / 1e6:6.2f} M values/s   "
+          f"ratio {t_m / (t_fill + t_write):5.1f}x (serialising alone {t_m / t_write:5.1f}x)")
 
 
 if __name__ == "__main__":

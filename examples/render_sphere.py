@@ -2,8 +2,8 @@
 
 `viz.generate_sphere_mesh` builds a latitude-longitude sphere; the mesh
 renderer fills an RGBA byte buffer (orthographic view along the z axis, one
-fixed light, depth buffer). Nothing is drawn on screen: the script writes the bytes
-as a PNG file with the standard library alone (zlib and struct).
+fixed light, depth buffer). Nothing is drawn on screen: the script writes
+the bytes as a PNG file with the standard library alone (zlib and struct).
 
     python examples/render_sphere.py [output.png]     (default: sphere.png)
 """
