@@ -1,6 +1,6 @@
 """Writes the type stubs of the built extension as a stub-only package.
 
-    python make_stubs.py <directory of the built module> <output directory>
+    python make_stubs.py <directory of the built module> <output directory> [<directory holding nanobind>]
 
 The output directory becomes `quorvindel-stubs`: `__init__.pyi` for the top
 level, one `<submodule>.pyi` per submodule and an empty `py.typed`. The stubs
@@ -125,10 +125,12 @@ def fix_stub(text):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         sys.exit(__doc__)
     module_dir, out_dir = Path(argv[1]).resolve(), Path(argv[2])
     sys.path.insert(0, str(module_dir))
+    if len(argv) == 4:  # the nanobind the build uses, should this interpreter lack one
+        sys.path.append(argv[3])
     import quorvindel
     from nanobind.stubgen import StubGen
 
