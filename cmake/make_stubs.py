@@ -22,7 +22,8 @@ A few names cannot be written in Python syntax: a property named `class`
 (reachable only through getattr) is left out of the stubs, and a parameter
 named `from` becomes `from_` and positional-only, which is how a call written
 in Python syntax can pass it. The generator writes a one-element tuple value
-without its trailing comma (a parenthesised str); the comma is put back.
+without its trailing comma (a parenthesised str); the comma is put back. The
+generator leaves out `__version__`; a pattern writes it from the module.
 """
 import inspect
 import keyword
@@ -65,6 +66,14 @@ def keyword_members():
 
     names = "|".join(keyword.kwlist)
     return ReplacePattern(re.compile(rf"\.(?:{names})$"), [], 0)
+
+
+def version_attribute(top):
+    """A generator pattern that writes `__version__`, which the generator skips."""
+    from nanobind.stubgen import ReplacePattern
+
+    query = re.compile(rf"^{re.escape(top.__name__)}\.__prefix__$")
+    return ReplacePattern(query, [f"__version__: str = {top.__version__!r}", ""], 0)
 
 
 def split_params(text):
@@ -143,7 +152,7 @@ def main(argv):
     for stale in out_dir.glob("*.pyi"):
         stale.unlink()
 
-    patterns = [keyword_members()]
+    patterns = [keyword_members(), version_attribute(quorvindel)]
     set_names(quorvindel, submodules)
     targets = [(quorvindel, None, out_dir / "__init__.pyi")]
     targets += [(sub, short, out_dir / f"{short}.pyi") for short, (sub, _) in submodules.items()]

@@ -80,7 +80,9 @@ for step in range(120):
 record = ReplayRecord.from_json(recorder.finish_to_json())
 print(record.summary())
 print(f"snapshots kept: steps {history.steps()} (capacity {history.max_count()})")
-latest = WorldSnapshot.from_json(history.latest_json() or "")
+latest_json = history.latest_json()  # None only while the history is empty
+assert latest_json is not None
+latest = WorldSnapshot.from_json(latest_json)
 print(latest.summary(), f"kinetic energy (unit mass) {latest.total_kinetic_energy_unit_mass():.4f}")
 
 # Run 2: a fresh world from the same scene, driven by the replayed commands.
@@ -96,5 +98,6 @@ while (step_json := replayer.advance_json()) is not None:
 same = snapshot_of(replay_world, 120).to_json() == snapshot_of(world, 120).to_json()
 print(f"replayed {replayer.total_steps()} steps; final state identical to the first run: {same}")
 for handle, name in ((1, "ball_a"), (2, "ball_b")):
-    x, y, z = replay_world.get_position(handle) or (0.0, 0.0, 0.0)
-    print(f"  {name}: position ({x:.4f}, {y:.4f}, {z:.4f})")
+    position = replay_world.get_position(handle)  # None only for an unknown handle
+    assert position is not None
+    print(f"  {name}: position ({position[0]:.4f}, {position[1]:.4f}, {position[2]:.4f})")

@@ -23,10 +23,11 @@ for frame in range(6):
     if frame:
         for _ in range(20):
             sim.step(dt)
-    x0, y0, z0, x1, y1, z1 = sim.particle_aabb()
+    box = sim.particle_aabb()  # [xmin, ymin, zmin, xmax, ymax, zmax]; None without particles
+    assert box is not None
     com = sim.center_of_mass()
     print(f"{sim.time():6.3f} {com[1]:10.5f} {sim.mean_density():9.2f} {sim.density_variance():9.2f} "
-          f"{sim.max_speed():8.4f} {sim.kinetic_energy():9.5f}  {x1 - x0:.4f}")
+          f"{sim.max_speed():8.4f} {sim.kinetic_energy():9.5f}  {box[3] - box[0]:.4f}")
 
 # Particles with few neighbours within the smoothing length sit on the surface.
 h = 0.1

@@ -2,6 +2,7 @@
 import subprocess
 import sys
 import textwrap
+import types
 from pathlib import Path
 
 import pytest
@@ -17,6 +18,7 @@ GOOD = """
     config = quorvindel.RigidBodyConfig.dynamic(1.0, 0.0, 2.0, 0.0)
     config.add_sphere(0.5)
     w = quorvindel.PhysicsWorld()
+    version: str = quorvindel.__version__
     ball: int = w.add_rigid_body(config)
     w.step(1.0 / 60.0)
     position: tuple[float, float, float] | None = w.get_position(ball)
@@ -73,6 +75,17 @@ BAD = [
 ]
 
 
+def surface_script():
+    """A script naming every entry of the top-level and submodule __all__ lists, as attributes."""
+    lines = ["import quorvindel", ""]
+    for name in quorvindel.__all__:
+        lines.append(f"quorvindel.{name}")
+        sub = getattr(quorvindel, name)
+        if isinstance(sub, types.ModuleType):
+            lines += [f"quorvindel.{name}.{member}" for member in sub.__all__]
+    return "\n".join(lines) + "\n"
+
+
 def stubs_on_path():
     """Whether a quorvindel-stubs package lies on the search path mypy uses (sys.path)."""
     return any((Path(p or ".") / "quorvindel-stubs" / "__init__.pyi").is_file() for p in sys.path)
@@ -88,7 +101,7 @@ def checked(tmp_path_factory, child_env):
             pytest.skip("this build tree was configured without type stubs (QV_STUBS=OFF)")
         pytest.fail("quorvindel is installed without its stub package quorvindel-stubs")
     folder = tmp_path_factory.mktemp("typecheck")
-    files = {"good.py": GOOD}
+    files = {"good.py": GOOD, "surface.py": surface_script()}
     files.update({f"{name}.py": script for name, script, _ in BAD})
     for name, script in files.items():
         (folder / name).write_text(textwrap.dedent(script).lstrip())
@@ -108,11 +121,13 @@ def checked(tmp_path_factory, child_env):
     return folder, errors
 
 
-def test_correct_script_type_checks_and_runs(checked, child_env):
+@pytest.mark.parametrize("script", ["good.py", "surface.py"])
+def test_correct_script_type_checks_and_runs(checked, child_env, script):
+    """A correct script and one naming every public name: no error, and both run."""
     folder, errors = checked
-    assert errors["good.py"] == []
+    assert errors[script] == []
     # The stubs promise nothing the module refuses: the same script runs.
-    run = subprocess.run([sys.executable, "good.py"], cwd=folder, env=child_env, capture_output=True,
+    run = subprocess.run([sys.executable, script], cwd=folder, env=child_env, capture_output=True,
                          text=True, timeout=60)
     assert run.returncode == 0, run.stderr
 
