@@ -1,6 +1,6 @@
 """Plane-stress cantilever: quorvindel's CG solve and modal analysis against SciPy.
 
-Run:  python benchmarks/fem.py   (needs numpy and scipy)
+Run:  python benchmarks/fem.py   (installs scipy when missing)
 
 For each mesh (left edge pinned, a downward load spread over the right edge)
 the static problem is solved by quorvindel.fem.PyFemSolver and by
@@ -14,8 +14,10 @@ scipy.sparse.linalg.eigsh on the stiffness of the free DOFs.
 import time
 
 import numpy as np
-import scipy.sparse as sp
-import scipy.sparse.linalg as spla
+from _peers import need
+
+sp = need("scipy.sparse", "scipy")
+spla = need("scipy.sparse.linalg", "scipy")
 
 from quorvindel import fem
 

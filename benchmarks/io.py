@@ -5,7 +5,7 @@ numpy.savetxt (shortest round-trip "%r"-like form is not available there, so
 it uses "%.17g", which also round-trips) and pandas DataFrame.to_csv.
 VTK: 1M points with three point arrays, PyVtkWriter.to_vtk_binary against
 meshio's binary VTK writer.
-Run: pip install pandas meshio; python benchmarks/io.py [rows]
+Run: python benchmarks/io.py [rows]      (installs pandas and meshio when missing)
 """
 import io as pyio
 import statistics
@@ -15,8 +15,12 @@ import time
 from pathlib import Path
 
 import numpy as np
+from _peers import need
 
 import quorvindel
+
+pd = need("pandas")
+meshio = need("meshio")
 
 N = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
 
@@ -60,17 +64,12 @@ def csv_bench():
     print(f"CSV {N} rows x 10 from a float64 array ({REPEATS} repeats, median +- spread), {size / 1e6:.0f} MB:")
     print(f"    quorvindel      {m_ours:6.3f} s +- {s_ours:.3f}  {values / m_ours / 1e6:6.2f} M values/s "
           f"(conversion {statistics.median(t_in):.3f} s, formatting {statistics.median(t_out):.3f} s)")
-    try:
-        import pandas as pd
-
-        df = pd.DataFrame(data)
-        t_pd = [clock(lambda: df.to_csv(pyio.StringIO(), index=False, header=False, float_format="%.17g"))[0]
-                for _ in range(REPEATS)]
-        m_pd, s_pd = spread(t_pd)
-        print(f"    pandas.to_csv   {m_pd:6.3f} s +- {s_pd:.3f}  {values / m_pd / 1e6:6.2f} M values/s   "
-              f"ratio {m_pd / m_ours:5.1f}x")
-    except ImportError:
-        print("    pandas not installed")
+    df = pd.DataFrame(data)
+    t_pd = [clock(lambda: df.to_csv(pyio.StringIO(), index=False, header=False, float_format="%.17g"))[0]
+            for _ in range(REPEATS)]
+    m_pd, s_pd = spread(t_pd)
+    print(f"    pandas.to_csv   {m_pd:6.3f} s +- {s_pd:.3f}  {values / m_pd / 1e6:6.2f} M values/s   "
+          f"ratio {m_pd / m_ours:5.1f}x")
     print(f"    numpy.savetxt   {m_np:6.3f} s +- {s_np:.3f}  {values / m_np / 1e6:6.2f} M values/s   "
           f"ratio {m_np / m_ours:5.1f}x")
 
@@ -93,16 +92,11 @@ def vtk_bench():
     values = N * 6
     print(f"VTK {N} points + 3 arrays: quorvindel {values / (t_fill + t_write) / 1e6:6.2f} M values/s "
           f"(filling {t_fill:.2f} s, serialising {t_write:.2f} s, {len(doc) / 1e6:.0f} MB)")
-    try:
-        import meshio
-
-        mesh = meshio.Mesh(pts, [("vertex", np.arange(N).reshape(-1, 1))], point_data=arrays)
-        with tempfile.TemporaryDirectory() as d:
-            t_m, _ = clock(lambda: meshio.write(Path(d) / "m.vtk", mesh, file_format="vtk", binary=True))
-        print(f"    meshio (vtk binary, to file) {values / t_m / 1e6:6.2f} M values/s   "
-              f"ratio {t_m / (t_fill + t_write):5.1f}x (serialising alone {t_m / t_write:5.1f}x)")
-    except ImportError:
-        print("    meshio not installed")
+    mesh = meshio.Mesh(pts, [("vertex", np.arange(N).reshape(-1, 1))], point_data=arrays)
+    with tempfile.TemporaryDirectory() as d:
+        t_m, _ = clock(lambda: meshio.write(Path(d) / "m.vtk", mesh, file_format="vtk", binary=True))
+    print(f"    meshio (vtk binary, to file) {values / t_m / 1e6:6.2f} M values/s   "
+          f"ratio {t_m / (t_fill + t_write):5.1f}x (serialising alone {t_m / t_write:5.1f}x)")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ Peers: pyfastnoiselite (FastNoiseLite, value noise; a different hash and
 float32 arithmetic, so the same kind of work, not the same numbers) and a
 vectorised NumPy version of this system's own lattice noise, which is checked
 against quorvindel bit for bit. Everything runs on one thread.
-Run: python benchmarks/noise.py        (pip install pyfastnoiselite numpy)
+Run: python benchmarks/noise.py        (installs pyfastnoiselite when missing)
 """
 import os
 
@@ -21,12 +21,11 @@ import time  # noqa: E402
 
 import numpy as np  # noqa: E402
 
+from _peers import need  # noqa: E402
 from quorvindel import FractalNoise, ValueNoise3D  # noqa: E402
 
-try:
-    from pyfastnoiselite.pyfastnoiselite import FastNoiseLite, FractalType, NoiseType
-except ImportError:  # pragma: no cover
-    FastNoiseLite = None
+_fnl = need("pyfastnoiselite.pyfastnoiselite", "pyfastnoiselite")
+FastNoiseLite, FractalType, NoiseType = _fnl.FastNoiseLite, _fnl.FractalType, _fnl.NoiseType
 
 N = 128
 SEED = 1337
@@ -135,12 +134,11 @@ def main():
         t_np, ref = best_of(lambda: np_grid(SEED, origin, steps, shape), 2)
         assert np.array_equal(grid, ref), "NumPy reference disagrees"
         row(label, "NumPy same lattice (bit-identical)", t_np, samples, t_q)
-        if FastNoiseLite is not None:
-            z, y, x = np.meshgrid(*(np.arange(N) * step + o for o, step in zip(origin[::-1], steps)), indexing="ij")
-            coords = np.ascontiguousarray(np.stack([x.ravel(), y.ravel(), z.ravel()]).astype(np.float32))
-            peer = fnl(False)
-            t_f, _ = best_of(lambda: peer.gen_from_coords(coords))
-            row(label, "pyfastnoiselite gen_from_coords", t_f, samples, t_q)
+        z, y, x = np.meshgrid(*(np.arange(N) * step + o for o, step in zip(origin[::-1], steps)), indexing="ij")
+        coords = np.ascontiguousarray(np.stack([x.ravel(), y.ravel(), z.ravel()]).astype(np.float32))
+        peer = fnl(False)
+        t_f, _ = best_of(lambda: peer.gen_from_coords(coords))
+        row(label, "pyfastnoiselite gen_from_coords", t_f, samples, t_q)
 
     count = 1_000_000
     rng = np.random.default_rng(0)
@@ -157,13 +155,10 @@ def main():
     t_np, np_out = best_of(lambda: np_fbm(SEED, pts[0], pts[1], pts[2], OCTAVES), 2)
     assert np.array_equal(np.asarray(q_out), np_out), "NumPy fBm disagrees"
     row("fbm 4 oct, 1M points", "NumPy same lattice (bit-identical)", t_np, count, t_q)
-    if FastNoiseLite is not None:
-        coords = np.ascontiguousarray(pts.astype(np.float32))
-        peer = fnl(True)
-        t_f, _ = best_of(lambda: peer.gen_from_coords(coords))
-        row("fbm 4 oct, 1M points", "pyfastnoiselite gen_from_coords", t_f, count, t_q)
-    else:
-        print("pyfastnoiselite is not installed: peer rows skipped")
+    coords = np.ascontiguousarray(pts.astype(np.float32))
+    peer = fnl(True)
+    t_f, _ = best_of(lambda: peer.gen_from_coords(coords))
+    row("fbm 4 oct, 1M points", "pyfastnoiselite gen_from_coords", t_f, count, t_q)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """Software rasterizer: PyMeshRenderer.render_to_buffer against matplotlib's Agg
 renderer drawing the same triangles.
 
-    PYTHONPATH=build/dev python benchmarks/raster.py      (needs numpy, matplotlib)
+    PYTHONPATH=build/dev python benchmarks/raster.py      (installs matplotlib when missing)
 
 A unit sphere from generate_sphere_mesh (16k and 262k triangles) is drawn at
 512² and 2048² pixels. quorvindel fits the mesh, lights every vertex, fills
@@ -18,9 +18,9 @@ image per second.
 import time
 
 import numpy as np
+from _peers import need
 
-import matplotlib
-
+matplotlib = need("matplotlib")
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.collections import PolyCollection  # noqa: E402

@@ -1,7 +1,7 @@
 """Dam break: PySphSimulation.step against a NumPy + scipy.spatial.cKDTree
 implementation of the same step, in one run.
 
-    PYTHONPATH=build/dev python benchmarks/sph.py
+    PYTHONPATH=build/dev python benchmarks/sph.py      (installs scipy when missing)
 
 A block of water particles (spacing h/2) falls under gravity. Each row runs
 100 steps of both solvers from the same block and reports particle-steps per
@@ -13,7 +13,9 @@ the densities agree to rounding, not to the bit.
 import time
 
 import numpy as np
-from scipy.spatial import cKDTree
+from _peers import need
+
+cKDTree = need("scipy.spatial", "scipy").cKDTree
 
 import quorvindel
 

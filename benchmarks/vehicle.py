@@ -17,6 +17,7 @@ import tempfile
 import time
 
 import quorvindel as qv
+from _peers import need_tool
 
 STEPS = 1_000_000
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -44,9 +45,9 @@ def empty_loop():
 
 
 def core_loop():
-    cxx = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
-    if not cxx or not os.path.exists(CORE_LIB):
-        sys.exit("needs a C++ compiler and build/dev/libquorvindel_core.a (run scripts/dev-build)")
+    if not os.path.exists(CORE_LIB):
+        sys.exit("needs build/dev/libquorvindel_core.a (run scripts/dev-build)")
+    cxx = os.environ.get("CXX") or shutil.which("c++") or need_tool("g++", "g++")
     with tempfile.TemporaryDirectory() as tmp:
         exe = os.path.join(tmp, "vehicle_step")
         subprocess.run(

@@ -323,6 +323,7 @@ nb::class_<EnumValue<E>> bind_enum(nb::module_& m, const char* name, const char*
     cls.def("__hash__", [](const EnumValue<E>& v) {
         return nb::hash(nb::int_(static_cast<long long>(v.value)));
     });
+    // __eq__ and __ne__ carry object's signatures, so type checkers accept the overrides.
     cls.def(
         "__eq__",
         [](const EnumValue<E>& a, nb::handle b) -> nb::object {
@@ -332,7 +333,7 @@ nb::class_<EnumValue<E>> bind_enum(nb::module_& m, const char* name, const char*
                 return nb::bool_(nb::int_(static_cast<long long>(a.value)).equal(b));
             return nb::borrow(Py_NotImplemented);
         },
-        nb::is_operator());
+        nb::is_operator(), nb::sig("def __eq__(self, arg: object, /) -> bool"));
     cls.def(
         "__ne__",
         [](const EnumValue<E>& a, nb::handle b) -> nb::object {
@@ -342,7 +343,7 @@ nb::class_<EnumValue<E>> bind_enum(nb::module_& m, const char* name, const char*
                 return nb::bool_(nb::int_(static_cast<long long>(a.value)).not_equal(b));
             return nb::borrow(Py_NotImplemented);
         },
-        nb::is_operator());
+        nb::is_operator(), nb::sig("def __ne__(self, arg: object, /) -> bool"));
     std::string cname = name;
     EnumRegistry<E>::type = cls.ptr();
     Py_INCREF(cls.ptr());
@@ -431,7 +432,7 @@ bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::
 
 template <std::size_t N>
 struct type_caster<quorvindel::py::Vec<N>> {
-    NB_TYPE_CASTER(quorvindel::py::Vec<N>, const_name("Sequence[float]"))
+    NB_TYPE_CASTER(quorvindel::py::Vec<N>, const_name("collections.abc.Sequence[float]"))
 
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_vec_from_python(src.ptr(), value.data.data(), N, &value.got);
@@ -490,7 +491,7 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
 
 template <>
 struct type_caster<quorvindel::py::LenientPoint> {
-    NB_TYPE_CASTER(quorvindel::py::LenientPoint, const_name("Sequence[float]"))
+    NB_TYPE_CASTER(quorvindel::py::LenientPoint, const_name("collections.abc.Sequence[float]"))
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_lenient_point(src.ptr(), value.p.data(), &value.given);
     }
@@ -504,7 +505,7 @@ struct type_caster<quorvindel::py::LenientPoint> {
 
 template <>
 struct type_caster<quorvindel::py::LenientPoints> : quorvindel_fallible_caster<quorvindel::py::LenientPoints> {
-    static constexpr auto Name = const_name("Sequence[Sequence[float]]");
+    static constexpr auto Name = const_name("collections.abc.Sequence[collections.abc.Sequence[float]]");
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_lenient_points(src.ptr(), &value.points, &out_of_memory);
     }
@@ -694,10 +695,10 @@ template <>
 struct type_caster<std::optional<std::string>> : quorvindel_optional_caster<std::string> {};
 
 // Enumerations bound with bind_enum: values cross as the shared variant
-// objects; a bare int is refused.
+// objects; a bare int is refused. Signatures name the bound class.
 template <class E>
 struct quorvindel_enum_caster {
-    NB_TYPE_CASTER(E, const_name("enum"))
+    NB_TYPE_CASTER(E, const_name<quorvindel::py::EnumValue<E>>())
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         PyObject* t = quorvindel::py::EnumRegistry<E>::type;
         if (!t || !PyObject_TypeCheck(src.ptr(), reinterpret_cast<PyTypeObject*>(t))) return false;
