@@ -144,10 +144,53 @@ static void crowded() {
     check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "crowded atoms result");
 }
 
+// Moves after a build, each from the same built list: small moves and moves
+// across the periodic boundary keep the list, moves that could bring an
+// unlisted pair within the cut-off rebuild it; the result matches all pairs
+// either way. The skin is 0.3 at r_c = 2.5.
+static void reuse_and_rebuild() {
+    const double L = 9.0;
+    const LjParams p{L, 1.0, 1.0, 2.5};
+    auto wrap = [&](double x) { return x - std::floor(x / L) * L; };
+    std::mt19937_64 rng(2024);
+    std::vector<Vec3> base = random_positions(rng, 400, L);
+    base[0] = {L - 0.01, 4.0, 0.005};
+    base[1] = {0.02, L - 0.03, 5.0};
+    const struct {
+        const char* what;
+        Vec3 move0;       // displacement of atom 0
+        Vec3 move_rest;   // displacement of every other atom
+        bool rebuild;
+    } rows[] = {
+        {"nothing moves", {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, false},
+        {"one atom wraps across x", {0.02, 0.0, 0.0}, {0.0, 0.0, 0.0}, false},
+        {"one atom wraps across z", {0.0, 0.0, -0.01}, {0.0, 0.0, 0.0}, false},
+        {"all atoms drift and two wrap", {0.05, 0.04, -0.03}, {0.05, 0.04, -0.03}, false},
+        {"one atom moves a full skin", {0.31, 0.0, 0.0}, {0.0, 0.0, 0.0}, true},
+        {"all atoms drift past half the skin", {0.16, 0.0, 0.0}, {0.16, 0.0, 0.0}, true},
+        {"one atom wraps past the skin", {0.0, 0.0, -0.4}, {0.0, 0.0, 0.0}, true},
+    };
+    for (const auto& r : rows) {
+        LjPairForces list;
+        std::vector<Vec3> fl, fa;
+        list.evaluate(p, base, fl);
+        const std::uint64_t built = list.rebuild_count();
+        std::vector<Vec3> pos = base;
+        for (std::size_t i = 0; i < pos.size(); ++i)
+            for (int k = 0; k < 3; ++k) pos[i][k] = wrap(pos[i][k] + (i == 0 ? r.move0[k] : r.move_rest[k]));
+        const double el = list.evaluate(p, pos, fl);
+        const std::string id = r.what;
+        check(built == 1 && list.last_used_list(), id + ": list built");
+        check((list.rebuild_count() == 2) == r.rebuild, id + (r.rebuild ? ": rebuilt" : ": kept"));
+        check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), id + ": result");
+    }
+}
+
 int main() {
     random_boxes();
     trajectories();
     fallbacks();
     crowded();
+    reuse_and_rebuild();
     return report();
 }
