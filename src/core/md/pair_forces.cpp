@@ -4,10 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quorvindel::md {
 
 namespace {
@@ -48,11 +44,6 @@ inline void apply_pair(const PairTerms& t, const Vec3& d, Vec3& fi, Vec3& fj, do
     e += t.eps4 * s6 * (s6 - 1.0) - t.shift;
 }
 
-// Minimum image of one component, as PeriodicBox::image without branches.
-inline double image_select(double d, double L, double half) {
-    return d > half ? d - L : (d < -half ? d + L : d);
-}
-
 // r2s[j] for j in (i, n): the squared imaged distance from atom i, computed
 // with the operations of PeriodicBox::separation and norm2, lane by lane, so
 // every value is bit-identical to theirs (SSE2 is IEEE double arithmetic).
@@ -62,13 +53,8 @@ void row_distances(const double* xs, const double* ys, const double* zs, std::si
     std::size_t j = i + 1;
 #if defined(__SSE2__)
     const __m128d vx = _mm_set1_pd(xi), vy = _mm_set1_pd(yi), vz = _mm_set1_pd(zi);
-    const __m128d vl = _mm_set1_pd(L), vh = _mm_set1_pd(half), vnh = _mm_set1_pd(-half);
-    auto image = [&](__m128d d) {
-        if (!periodic) return d;
-        const __m128d above = _mm_cmpgt_pd(d, vh), below = _mm_cmplt_pd(d, vnh);
-        const __m128d inner = _mm_or_pd(_mm_and_pd(below, _mm_add_pd(d, vl)), _mm_andnot_pd(below, d));
-        return _mm_or_pd(_mm_and_pd(above, _mm_sub_pd(d, vl)), _mm_andnot_pd(above, inner));
-    };
+    const __m128d vl = _mm_set1_pd(L), vh = _mm_set1_pd(half);
+    auto image = [&](__m128d d) { return periodic ? min_image(d, vl, vh) : d; };
     for (; j + 2 <= n; j += 2) {
         const __m128d dx = image(_mm_sub_pd(_mm_loadu_pd(xs + j), vx));
         const __m128d dy = image(_mm_sub_pd(_mm_loadu_pd(ys + j), vy));
@@ -80,13 +66,75 @@ void row_distances(const double* xs, const double* ys, const double* zs, std::si
     for (; j < n; ++j) {
         double dx = xs[j] - xi, dy = ys[j] - yi, dz = zs[j] - zi;
         if (periodic) {
-            dx = image_select(dx, L, half);
-            dy = image_select(dy, L, half);
-            dz = image_select(dz, L, half);
+            dx = min_image(dx, L, half);
+            dy = min_image(dy, L, half);
+            dz = min_image(dz, L, half);
         }
         r2s[j] = dx * dx + dy * dy + dz * dz;
     }
 }
+
+
+#if defined(__SSE2__)
+// apply_pair for the partners js[0 .. count) of atom i, two at a time: the
+// separations, the cut-off test and the pair terms of both lanes come from
+// packed operations (one packed division gives σ²/r² of both pairs, another
+// 24ε/r², so a pair costs one division instruction), each lane bit-identical
+// to apply_pair, and a pair outside the cut-off gives exact zeros. The sums
+// into fi, force[j] and e are then made pair by pair in list order, as
+// apply_pair makes them; adding a zero leaves a sum that started at +0.0
+// unchanged, since such a sum is never −0.0. Returns the partners done.
+std::size_t pair_rows_sse2(const PairTerms& t, const std::vector<Vec3>& pos, std::size_t i, const std::uint32_t* js,
+                           std::size_t count, Vec3& fi, std::vector<Vec3>& force, double& e) {
+    const __m128d vl = _mm_set1_pd(t.box), vh = _mm_set1_pd(t.half_box);
+    const __m128d rc2 = _mm_set1_pd(t.rc2), tiny = _mm_set1_pd(1e-20);
+    const __m128d sigma2 = _mm_set1_pd(t.sigma2), eps24 = _mm_set1_pd(t.eps24), eps4 = _mm_set1_pd(t.eps4);
+    const __m128d shift = _mm_set1_pd(t.shift), two = _mm_set1_pd(2.0), one = _mm_set1_pd(1.0);
+    const bool periodic = t.periodic;
+    auto image = [&](__m128d d) { return periodic ? min_image(d, vl, vh) : d; };
+    const __m128d xi = _mm_set1_pd(pos[i][0]), yi = _mm_set1_pd(pos[i][1]), zi = _mm_set1_pd(pos[i][2]);
+    __m128d fxy = _mm_loadu_pd(fi.data());
+    double fz = fi[2];
+    std::size_t k = 0;
+    for (; k + 2 <= count; k += 2) {
+        double* f0 = force[js[k]].data();
+        double* f1 = force[js[k + 1]].data();
+        const double* p0 = pos[js[k]].data();
+        const double* p1 = pos[js[k + 1]].data();
+        const __m128d a0 = _mm_loadu_pd(p0), a1 = _mm_loadu_pd(p1);
+        const __m128d dx = image(_mm_sub_pd(_mm_unpacklo_pd(a0, a1), xi));
+        const __m128d dy = image(_mm_sub_pd(_mm_unpackhi_pd(a0, a1), yi));
+        const __m128d dz = image(_mm_sub_pd(_mm_loadh_pd(_mm_load_sd(p0 + 2), p1 + 2), zi));
+        const __m128d r2 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+        // Kept unless r² >= r_c² or r² < 1e-20 (a NaN distance is kept).
+        const __m128d keep = _mm_and_pd(_mm_cmpnge_pd(r2, rc2), _mm_cmpnlt_pd(r2, tiny));
+        const __m128d sr2 = _mm_div_pd(sigma2, r2);
+        const __m128d s6 = _mm_mul_pd(_mm_mul_pd(sr2, sr2), sr2);
+        const __m128d f = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_mul_pd(two, s6), s6), s6), _mm_div_pd(eps24, r2));
+        const __m128d fx = _mm_and_pd(keep, _mm_mul_pd(f, dx));
+        const __m128d fy = _mm_and_pd(keep, _mm_mul_pd(f, dy));
+        const __m128d fzz = _mm_and_pd(keep, _mm_mul_pd(f, dz));
+        const __m128d en = _mm_and_pd(keep, _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(eps4, s6), _mm_sub_pd(s6, one)), shift));
+        alignas(16) double z[2], u[2];
+        _mm_store_pd(z, fzz);
+        _mm_store_pd(u, en);
+        const __m128d fxy0 = _mm_unpacklo_pd(fx, fy), fxy1 = _mm_unpackhi_pd(fx, fy);
+        fxy = _mm_sub_pd(fxy, fxy0);
+        fz -= z[0];
+        _mm_storeu_pd(f0, _mm_add_pd(_mm_loadu_pd(f0), fxy0));
+        f0[2] += z[0];
+        e += u[0];
+        fxy = _mm_sub_pd(fxy, fxy1);
+        fz -= z[1];
+        _mm_storeu_pd(f1, _mm_add_pd(_mm_loadu_pd(f1), fxy1));
+        f1[2] += z[1];
+        e += u[1];
+    }
+    _mm_storeu_pd(fi.data(), fxy);
+    fi[2] = fz;
+    return k;
+}
+#endif
 
 // Verlet skin as a fraction of the cut-off (0.3 at r_c = 2.5).
 constexpr double kSkinFraction = 0.12;
@@ -152,7 +200,7 @@ bool LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
         return std::min(k, nc - 1);
     };
     // Atoms binned by cell, ascending within each cell, with a copy of their
-    // positions in that order.
+    // coordinates in that order.
     cell_of_.resize(n);
     cell_start_.assign(ncell + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -162,14 +210,12 @@ bool LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
     }
     for (std::size_t c = 0; c < ncell; ++c) cell_start_[c + 1] += cell_start_[c];
     cell_atoms_.resize(n);
-    binned_.resize(n);
-    {
-        std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t k = fill[cell_of_[i]]++;
-            cell_atoms_[k] = static_cast<std::uint32_t>(i);
-            binned_[k] = pos[i];
-        }
+    for (auto& b : binned_) b.resize(n);
+    fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t k = fill_[cell_of_[i]]++;
+        cell_atoms_[k] = static_cast<std::uint32_t>(i);
+        for (int d = 0; d < 3; ++d) binned_[d][k] = pos[i][d];
     }
 
     // Neighbour cell along one axis and the shift that brings its atoms next
@@ -194,47 +240,71 @@ bool LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
     // crowded into a few cells would make it as long as the all-pairs loop
     // and far larger in memory, so the build gives up past this size.
     const std::size_t budget = n * std::min<std::size_t>(n / 4, 400);
-    start_.assign(n + 1, 0);
-    partners_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t c = cell_of_[i];
+
+    // First the partners below each atom j, found cell by cell: a home cell
+    // and its 27 neighbours (distinct, as nc >= 3) serve all its atoms, and
+    // the atoms of a cell are ascending, so the partners below j in a
+    // neighbour cell are a prefix of it.
+    const double* bx = binned_[0].data();
+    const double* by = binned_[1].data();
+    const double* bz = binned_[2].data();
+    const std::uint32_t* atoms = cell_atoms_.data();
+    lower_begin_.resize(n);
+    lower_end_.resize(n);
+    std::size_t count = 0;
+    for (std::size_t c = 0; c < ncell; ++c) {
+        if (cell_start_[c] == cell_start_[c + 1]) continue;
         const std::size_t cx = c % nc, cy = (c / nc) % nc, cz = c / (nc * nc);
-        const Vec3 xi = pos[i];
-        const std::size_t first = partners_.size();
-        double sx, sy, sz;
+        struct Run {
+            std::uint32_t begin, end;
+            double sx, sy, sz;
+        } runs[27];
+        std::size_t candidates = 0;
+        int r = 0;
         for (std::ptrdiff_t oz = -1; oz <= 1; ++oz) {
+            double sz;
             const std::size_t nz = neighbour(cz, oz, sz);
             for (std::ptrdiff_t oy = -1; oy <= 1; ++oy) {
+                double sy;
                 const std::size_t ny = neighbour(cy, oy, sy);
                 for (std::ptrdiff_t ox = -1; ox <= 1; ++ox) {
-                    // nc >= 3, so the 27 neighbour cells are distinct.
+                    double sx;
                     const std::size_t nb = (nz * nc + ny) * nc + neighbour(cx, ox, sx);
-                    const std::uint32_t* b = cell_atoms_.data() + cell_start_[nb];
-                    const std::uint32_t* e = cell_atoms_.data() + cell_start_[nb + 1];
-                    // Only partners above i: skip the cell's atoms up to i.
-                    const std::uint32_t* from = std::upper_bound(b, e, static_cast<std::uint32_t>(i));
-                    std::size_t count = partners_.size();
-                    partners_.resize(count + static_cast<std::size_t>(e - from));
-                    for (std::size_t k = static_cast<std::size_t>(from - cell_atoms_.data()),
-                                     end = cell_start_[nb + 1];
-                         k < end; ++k) {
-                        const double dx = binned_[k][0] + sx - xi[0];
-                        const double dy = binned_[k][1] + sy - xi[1];
-                        const double dz = binned_[k][2] + sz - xi[2];
-                        partners_[count] = cell_atoms_[k];
-                        count += (dx * dx + dy * dy + dz * dz < reach2) ? 1 : 0;
-                    }
-                    partners_.resize(count);
+                    runs[r++] = {cell_start_[nb], cell_start_[nb + 1], sx, sy, sz};
+                    candidates += cell_start_[nb + 1] - cell_start_[nb];
                 }
             }
         }
-        std::sort(partners_.begin() + static_cast<std::ptrdiff_t>(first), partners_.end());
-        start_[i + 1] = partners_.size();
-        if (partners_.size() > budget) {
-            partners_.clear();
-            return false;
+        for (std::size_t h = cell_start_[c]; h < cell_start_[c + 1]; ++h) {
+            const std::uint32_t j = atoms[h];
+            if (lower_.size() < count + candidates) lower_.resize(std::max(2 * lower_.size(), count + candidates));
+            std::uint32_t* out = lower_.data();
+            lower_begin_[j] = count;
+            for (const Run& run : runs) {
+                const double xj = bx[h] - run.sx, yj = by[h] - run.sy, zj = bz[h] - run.sz;
+                for (std::size_t k = run.begin; k < run.end && atoms[k] < j; ++k) {
+                    const double dx = bx[k] - xj, dy = by[k] - yj, dz = bz[k] - zj;
+                    out[count] = atoms[k];
+                    count += (dx * dx + dy * dy + dz * dz < reach2) ? 1 : 0;
+                }
+            }
+            lower_end_[j] = count;
         }
+        if (count > budget) return false;
     }
+
+    // Then the transpose: visiting j in ascending order and appending j to
+    // the row of each partner i below it leaves every row ascending.
+    start_.assign(n + 1, 0);
+    const std::uint32_t* low = lower_.data();
+    for (std::size_t k = 0; k < count; ++k) ++start_[low[k] + 1];
+    for (std::size_t i = 0; i < n; ++i) start_[i + 1] += start_[i];
+    partners_.resize(count);
+    next_.assign(start_.begin(), start_.end() - 1);
+    std::uint32_t* part = partners_.data();
+    std::size_t* next = next_.data();
+    for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t k = lower_begin_[j]; k < lower_end_[j]; ++k) part[next[low[k]]++] = static_cast<std::uint32_t>(j);
     reference_ = pos;
     built_ = g;
     valid_ = true;
@@ -294,12 +364,15 @@ double LjPairForces::evaluate(const LjParams& p, const std::vector<Vec3>& pos, s
     force.assign(n, Vec3{0.0, 0.0, 0.0});
     double e = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t* js = partners_.data() + start_[i];
+        const std::size_t count = start_[i + 1] - start_[i];
+        std::size_t k = 0;
         Vec3 fi = force[i];
+#if defined(__SSE2__)
+        k = pair_rows_sse2(t, pos, i, js, count, fi, force, e);
+#endif
         const Vec3 xi = pos[i];
-        for (std::size_t k = start_[i]; k < start_[i + 1]; ++k) {
-            const std::uint32_t j = partners_[k];
-            apply_pair(t, t.separation(xi, pos[j]), fi, force[j], e);
-        }
+        for (; k < count; ++k) apply_pair(t, t.separation(xi, pos[js[k]]), fi, force[js[k]], e);
         force[i] = fi;
     }
     return e;
