@@ -144,10 +144,10 @@ static void crowded() {
     check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "crowded atoms result");
 }
 
-// Moves after a build, each from the same built list: small moves and moves
-// across the periodic boundary keep the list, moves that could bring an
-// unlisted pair within the cut-off rebuild it; the result matches all pairs
-// either way. The skin is 0.3 at r_c = 2.5.
+// Moves after a build, each from the same built list: moves across the
+// periodic boundary count by how far the atom went, and the list is kept
+// while no two moves add up to the skin (0.3 at r_c = 2.5); the result
+// matches all pairs either way.
 static void reuse_and_rebuild() {
     const double L = 9.0;
     const LjParams p{L, 1.0, 1.0, 2.5};
@@ -166,6 +166,7 @@ static void reuse_and_rebuild() {
         {"one atom wraps across x", {0.02, 0.0, 0.0}, {0.0, 0.0, 0.0}, false},
         {"one atom wraps across z", {0.0, 0.0, -0.01}, {0.0, 0.0, 0.0}, false},
         {"all atoms drift and two wrap", {0.05, 0.04, -0.03}, {0.05, 0.04, -0.03}, false},
+        {"one atom moves most of the skin", {0.0, 0.2, 0.05}, {0.0, 0.0, 0.0}, false},
         {"one atom moves a full skin", {0.31, 0.0, 0.0}, {0.0, 0.0, 0.0}, true},
         {"all atoms drift past half the skin", {0.16, 0.0, 0.0}, {0.16, 0.0, 0.0}, true},
         {"one atom wraps past the skin", {0.0, 0.0, -0.4}, {0.0, 0.0, 0.0}, true},

@@ -181,14 +181,27 @@ bool LjPairForces::plan(const LjParams& p, const std::vector<Vec3>& pos, Geometr
     return true;
 }
 
+// A pair outside the list was at least reach apart at the build; since then
+// its separation has shrunk by at most the sum of the two atoms' moves, so
+// the list stays complete while the two largest moves add up to at most
+// 2·disp_limit. A move is imaged, so an atom that crossed a face of the box
+// counts by how far it went, not by the box length.
 bool LjPairForces::list_still_valid(const Geometry& g, const std::vector<Vec3>& pos) const {
     if (!valid_ || reference_.size() != pos.size() || g.box != built_.box || g.reach != built_.reach)
         return false;
     const PeriodicBox t(g.box);
-    const double limit2 = g.disp_limit * g.disp_limit;
-    for (std::size_t i = 0; i < pos.size(); ++i)
-        if (!(norm2(t.separation(reference_[i], pos[i])) <= limit2)) return false;
-    return true;
+    double first = 0.0, second = 0.0;  // the two largest squared moves
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        const double d2 = norm2(t.separation(reference_[i], pos[i]));
+        if (!(d2 <= first)) {
+            if (std::isnan(d2)) return false;
+            second = first;
+            first = d2;
+        } else if (d2 > second) {
+            second = d2;
+        }
+    }
+    return std::sqrt(first) + std::sqrt(second) <= 2.0 * g.disp_limit;
 }
 
 bool LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
