@@ -187,11 +187,58 @@ static void reuse_and_rebuild() {
     }
 }
 
+// Pairs across a face of the box at about the cut-off, each atom of a pair
+// on either side of r_c from its face: the list must image exactly the
+// separations the all-pairs loop images, for every axis.
+static void across_faces() {
+    const double L = 9.0, rc = 2.5;
+    const LjParams p{L, 1.0, 1.0, rc};
+    const struct {
+        double near, far;  // coordinates of the two atoms along the axis
+        bool interact;
+    } rows[] = {
+        {rc - 1e-12, L, true},         {rc, L, false},
+        {rc + 1e-12, L, false},        {rc - 1e-9, L - 1e-12, true},
+        {L - rc + 1e-12, 0.0, true},   {L - rc - 1e-12, 0.0, false},
+        {L - rc + 1e-9, 1e-12, true},  {rc - 0.3, L - 0.1, true},
+        {L - rc + 0.05, 0.1, false},   {1.0, L - 1.0, true},
+    };
+    for (int axis = 0; axis < 3; ++axis)
+        for (const auto& r : rows) {
+            std::mt19937_64 rng(31 + axis);
+            // Filler atoms away from the pair keep the list in use.
+            std::vector<Vec3> pos;
+            std::uniform_real_distribution<double> u(0.0, L);
+            while (pos.size() < 300) {
+                Vec3 q{u(rng), u(rng), u(rng)};
+                if (std::fabs(q[(axis + 1) % 3] - 4.5) > 2.8) pos.push_back(q);
+            }
+            Vec3 a{4.5, 4.5, 4.5}, b{4.5, 4.5, 4.5};
+            a[axis] = r.near;
+            b[axis] = r.far;
+            // A third atom beside the first, off the axis, so the pair is
+            // not the only one in its row.
+            Vec3 c = a;
+            c[(axis + 2) % 3] += 1.0;
+            pos.push_back(a);
+            pos.push_back(b);
+            pos.push_back(c);
+            std::vector<Vec3> fl, fa;
+            LjPairForces list;
+            const double el = list.evaluate(p, pos, fl);
+            const std::string id = "axis " + std::to_string(axis) + " at " + std::to_string(r.near);
+            check(list.last_used_list(), id + ": list used");
+            check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), id + ": result");
+            check((fa[300][axis] != 0.0) == r.interact, id + ": pair interacts as expected");
+        }
+}
+
 int main() {
     random_boxes();
     trajectories();
     fallbacks();
     crowded();
     reuse_and_rebuild();
+    across_faces();
     return report();
 }

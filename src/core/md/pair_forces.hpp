@@ -82,6 +82,7 @@ private:
     struct Geometry {
         double box = 0.0, reach = 0.0, disp_limit = 0.0;
         std::size_t cells = 0;  // per side
+        std::size_t span = 1;   // cells searched along each axis on either side
     };
     double screened_all_pairs(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force);
     bool plan(const LjParams& p, const std::vector<Vec3>& pos, Geometry& g) const;
@@ -100,9 +101,12 @@ private:
     // Scratch for the cell binning.
     std::vector<std::uint32_t> cell_of_, cell_start_, cell_atoms_, fill_;
     std::vector<double> binned_[3];  // coordinates in cell order
-    // Partners below each atom j: lower_[lower_begin_[j] .. lower_end_[j]).
-    std::vector<std::uint32_t> lower_;
-    std::vector<std::size_t> lower_begin_, lower_end_, next_;
+    std::vector<std::uint32_t> slot_of_;  // binned position of each atom
+    // Partners found from atom a below and above it:
+    // below_[below_start_[a] .. below_start_[a + 1]), likewise above_; the
+    // finders grouped by the atom found above them: group_[group_start_[j] ..].
+    std::vector<std::uint32_t> found_, below_, above_, group_;
+    std::vector<std::size_t> below_start_, above_start_, group_start_, row_count_, group_count_, next_;
     // Scratch for the screened all-pairs loop.
     std::vector<double> coords_[3], row_r2_;
     std::vector<std::uint32_t> row_hits_;
