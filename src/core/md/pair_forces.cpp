@@ -200,7 +200,8 @@ double lj_all_pairs(const LjParams& p, const std::vector<Vec3>& pos, std::vector
 
 // Whether a Verlet list can serve these positions, and its geometry. The list
 // holds every pair closer than reach = r_c + skin at the build; it stays
-// complete while no atom has moved more than skin/2 since. `tol` bounds the
+// complete while no two atoms have moved more than the skin together since
+// (list_still_valid). `tol` bounds the
 // rounding of a coordinate difference in a box of side L, and the cell side
 // and the displacement limit keep several times that margin.
 bool LjPairForces::plan(const LjParams& p, const std::vector<Vec3>& pos, Geometry& g) const {
@@ -402,8 +403,8 @@ bool LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
         std::uint32_t* grp = group_.data();
         std::size_t* next = next_.data();
         const std::uint32_t* above = above_.data();
-        for (std::size_t a = 0; a < n; ++a)
-            for (std::size_t k = above_start_[a]; k < above_start_[a + 1]; ++k)
+        for (std::size_t a = 0, k = 0; a < n; ++a)
+            for (const std::size_t end = above_start_[a + 1]; k < end; ++k)
                 grp[next[above[k]]++] = static_cast<std::uint32_t>(a);
     }
     partners_.resize(count);
@@ -413,10 +414,10 @@ bool LjPairForces::rebuild(const Geometry& g, const std::vector<Vec3>& pos) {
         std::size_t* next = next_.data();
         const std::uint32_t* below = below_.data();
         const std::uint32_t* grp = group_.data();
-        for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t j = 0, kb = 0, kg = 0; j < n; ++j) {
             const auto value = static_cast<std::uint32_t>(j);
-            for (std::size_t k = below_start_[j]; k < below_start_[j + 1]; ++k) part[next[below[k]]++] = value;
-            for (std::size_t k = group_start_[j]; k < group_start_[j + 1]; ++k) part[next[grp[k]]++] = value;
+            for (const std::size_t end = below_start_[j + 1]; kb < end; ++kb) part[next[below[kb]]++] = value;
+            for (const std::size_t end = group_start_[j + 1]; kg < end; ++kg) part[next[grp[kg]]++] = value;
         }
     }
     reference_ = pos;
