@@ -102,9 +102,10 @@ private:
     std::vector<std::uint32_t> cell_of_, cell_start_, cell_atoms_, fill_;
     std::vector<double> binned_[3];  // coordinates in cell order
     std::vector<std::uint32_t> slot_of_;  // binned position of each atom
-    // Partners found from atom a below and above it:
-    // below_[below_start_[a] .. below_start_[a + 1]), likewise above_; the
-    // finders grouped by the atom found above them: group_[group_start_[j] ..].
+    // The partners found from the atom being scanned (found_), then kept by
+    // side: below_[below_start_[a] .. below_start_[a + 1]) below atom a,
+    // likewise above_; the finders grouped by the atom found above them:
+    // group_[group_start_[j] .. group_start_[j + 1]).
     std::vector<std::uint32_t> found_, below_, above_, group_;
     std::vector<std::size_t> below_start_, above_start_, group_start_, row_count_, group_count_, next_;
     // Scratch for the screened all-pairs loop.
