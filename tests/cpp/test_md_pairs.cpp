@@ -144,10 +144,101 @@ static void crowded() {
     check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), "crowded atoms result");
 }
 
+// Moves after a build, each from the same built list: moves across the
+// periodic boundary count by how far the atom went, and the list is kept
+// while no two moves add up to the skin (0.3 at r_c = 2.5); the result
+// matches all pairs either way.
+static void reuse_and_rebuild() {
+    const double L = 9.0;
+    const LjParams p{L, 1.0, 1.0, 2.5};
+    auto wrap = [&](double x) { return x - std::floor(x / L) * L; };
+    std::mt19937_64 rng(2024);
+    std::vector<Vec3> base = random_positions(rng, 400, L);
+    base[0] = {L - 0.01, 4.0, 0.005};
+    base[1] = {0.02, L - 0.03, 5.0};
+    const struct {
+        const char* what;
+        Vec3 move0;       // displacement of atom 0
+        Vec3 move_rest;   // displacement of every other atom
+        bool rebuild;
+    } rows[] = {
+        {"nothing moves", {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, false},
+        {"one atom wraps across x", {0.02, 0.0, 0.0}, {0.0, 0.0, 0.0}, false},
+        {"one atom wraps across z", {0.0, 0.0, -0.01}, {0.0, 0.0, 0.0}, false},
+        {"all atoms drift and two wrap", {0.05, 0.04, -0.03}, {0.05, 0.04, -0.03}, false},
+        {"one atom moves most of the skin", {0.0, 0.2, 0.05}, {0.0, 0.0, 0.0}, false},
+        {"one atom moves a full skin", {0.31, 0.0, 0.0}, {0.0, 0.0, 0.0}, true},
+        {"all atoms drift past half the skin", {0.16, 0.0, 0.0}, {0.16, 0.0, 0.0}, true},
+        {"one atom wraps past the skin", {0.0, 0.0, -0.4}, {0.0, 0.0, 0.0}, true},
+    };
+    for (const auto& r : rows) {
+        LjPairForces list;
+        std::vector<Vec3> fl, fa;
+        list.evaluate(p, base, fl);
+        const std::uint64_t built = list.rebuild_count();
+        std::vector<Vec3> pos = base;
+        for (std::size_t i = 0; i < pos.size(); ++i)
+            for (int k = 0; k < 3; ++k) pos[i][k] = wrap(pos[i][k] + (i == 0 ? r.move0[k] : r.move_rest[k]));
+        const double el = list.evaluate(p, pos, fl);
+        const std::string id = r.what;
+        check(built == 1 && list.last_used_list(), id + ": list built");
+        check((list.rebuild_count() == 2) == r.rebuild, id + (r.rebuild ? ": rebuilt" : ": kept"));
+        check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), id + ": result");
+    }
+}
+
+// Pairs across a face of the box at about the cut-off, each atom of a pair
+// on either side of r_c from its face: the list must image exactly the
+// separations the all-pairs loop images, for every axis.
+static void across_faces() {
+    const double L = 9.0, rc = 2.5;
+    const LjParams p{L, 1.0, 1.0, rc};
+    const struct {
+        double near, far;  // coordinates of the two atoms along the axis
+        bool interact;
+    } rows[] = {
+        {rc - 1e-12, L, true},         {rc, L, false},
+        {rc + 1e-12, L, false},        {rc - 1e-9, L - 1e-12, true},
+        {L - rc + 1e-12, 0.0, true},   {L - rc - 1e-12, 0.0, false},
+        {L - rc + 1e-9, 1e-12, true},  {rc - 0.3, L - 0.1, true},
+        {L - rc + 0.05, 0.1, false},   {1.0, L - 1.0, true},
+    };
+    for (int axis = 0; axis < 3; ++axis)
+        for (const auto& r : rows) {
+            std::mt19937_64 rng(31 + axis);
+            // Filler atoms away from the pair keep the list in use.
+            std::vector<Vec3> pos;
+            std::uniform_real_distribution<double> u(0.0, L);
+            while (pos.size() < 300) {
+                Vec3 q{u(rng), u(rng), u(rng)};
+                if (std::fabs(q[(axis + 1) % 3] - 4.5) > 2.8) pos.push_back(q);
+            }
+            Vec3 a{4.5, 4.5, 4.5}, b{4.5, 4.5, 4.5};
+            a[axis] = r.near;
+            b[axis] = r.far;
+            // A third atom beside the first, off the axis, so the pair is
+            // not the only one in its row.
+            Vec3 c = a;
+            c[(axis + 2) % 3] += 1.0;
+            pos.push_back(a);
+            pos.push_back(b);
+            pos.push_back(c);
+            std::vector<Vec3> fl, fa;
+            LjPairForces list;
+            const double el = list.evaluate(p, pos, fl);
+            const std::string id = "axis " + std::to_string(axis) + " at " + std::to_string(r.near);
+            check(list.last_used_list(), id + ": list used");
+            check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), id + ": result");
+            check((fa[300][axis] != 0.0) == r.interact, id + ": pair interacts as expected");
+        }
+}
+
 int main() {
     random_boxes();
     trajectories();
     fallbacks();
     crowded();
+    reuse_and_rebuild();
+    across_faces();
     return report();
 }

@@ -14,10 +14,34 @@
 
 #include "core/md/atoms.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvindel::md {
 
-// Minimum image in a cubic box of side L: a component beyond ±L/2 is moved by
-// one box length (one equal to ±L/2 stays). A box size that is not positive
+#if defined(__SSE2__)
+// Minimum image of two components at once, without branches: d − s with
+// s = L above L/2, −L below −L/2, else +0.0. d − (−L) is d + L to the bit,
+// and d − (+0.0) is d itself (−0.0 and NaN included).
+inline __m128d min_image(__m128d d, __m128d L, __m128d half) {
+    const __m128d neg_l = _mm_sub_pd(_mm_setzero_pd(), L), neg_half = _mm_sub_pd(_mm_setzero_pd(), half);
+    const __m128d s = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(d, half), L), _mm_and_pd(_mm_cmplt_pd(d, neg_half), neg_l));
+    return _mm_sub_pd(d, s);
+}
+#endif
+
+// Minimum image of one component in a box of side L > 0: a component beyond
+// ±L/2 is moved by one box length (one equal to ±L/2 stays).
+inline double min_image(double d, double L, double half) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(min_image(_mm_set_sd(d), _mm_set_sd(L), _mm_set_sd(half)));
+#else
+    return d > half ? d - L : (d < -half ? d + L : d);
+#endif
+}
+
+// Minimum image in a cubic box of side L. A box size that is not positive
 // (or NaN) means no periodic images.
 struct PeriodicBox {
     double box, half_box;
@@ -25,12 +49,7 @@ struct PeriodicBox {
 
     explicit PeriodicBox(double L) : box(L), half_box(L / 2.0), periodic(L > 0.0) {}
 
-    double image(double d) const {
-        if (!periodic) return d;
-        if (d > half_box) return d - box;
-        if (d < -half_box) return d + box;
-        return d;
-    }
+    double image(double d) const { return periodic ? min_image(d, box, half_box) : d; }
     // x_b − x_a, imaged per component.
     Vec3 separation(const Vec3& a, const Vec3& b) const {
         return {image(b[0] - a[0]), image(b[1] - a[1]), image(b[2] - a[2])};
@@ -63,6 +82,7 @@ private:
     struct Geometry {
         double box = 0.0, reach = 0.0, disp_limit = 0.0;
         std::size_t cells = 0;  // per side
+        std::size_t span = 1;   // cells searched along each axis on either side
     };
     double screened_all_pairs(const LjParams& p, const std::vector<Vec3>& pos, std::vector<Vec3>& force);
     bool plan(const LjParams& p, const std::vector<Vec3>& pos, Geometry& g) const;
@@ -79,8 +99,15 @@ private:
     bool used_list_ = false;
     std::uint64_t rebuilds_ = 0;
     // Scratch for the cell binning.
-    std::vector<std::uint32_t> cell_of_, cell_start_, cell_atoms_;
-    std::vector<Vec3> binned_;  // positions in cell order
+    std::vector<std::uint32_t> cell_of_, cell_start_, cell_atoms_, fill_;
+    std::vector<double> binned_[3];  // coordinates in cell order
+    std::vector<std::uint32_t> slot_of_;  // binned position of each atom
+    // The partners found from the atom being scanned (found_), then kept by
+    // side: below_[below_start_[a] .. below_start_[a + 1]) below atom a,
+    // likewise above_; the finders grouped by the atom found above them:
+    // group_[group_start_[j] .. group_start_[j + 1]).
+    std::vector<std::uint32_t> found_, below_, above_, group_;
+    std::vector<std::size_t> below_start_, above_start_, group_start_, row_count_, group_count_, next_;
     // Scratch for the screened all-pairs loop.
     std::vector<double> coords_[3], row_r2_;
     std::vector<std::uint32_t> row_hits_;
