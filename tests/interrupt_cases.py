@@ -2,13 +2,15 @@
 
 Each case builds its object, prints "go", then makes a call that would run for
 tens of seconds. The parent sends SIGINT once it reads "go". The child reports
-"interrupted <seconds>" after its check has shown the object consistent (whole
-iterations done, nothing half applied) and still usable; "finished" when the
-call ran to its end.
+"<exception> <seconds> <handler calls>" after its check has shown the object
+consistent (whole iterations done, nothing half applied) and still usable;
+"finished" when the call ran to its end. The SIGINT handler is Python's own
+unless the second argument names another (see main).
 
-    python interrupt_cases.py <case>
+    python interrupt_cases.py <case> [default|raises|returns]
 """
 import math
+import signal
 import sys
 import time
 
@@ -461,20 +463,37 @@ def ewald_pairs():
     return lambda: md.ewald_real_space_energy(atoms, 0.3, 1e-3), check
 
 
-def main(name):
+class FromHandler(Exception):
+    pass
+
+
+def main(name, handler="default"):
+    # SIGINT handlers: Python's own, one that raises, one that only counts.
+    calls = []
+
+    def raising(signum, frame):
+        calls.append(signum)
+        raise FromHandler
+
+    def counting(signum, frame):
+        calls.append(signum)
+
+    if handler != "default":
+        signal.signal(signal.SIGINT, {"raises": raising, "returns": counting}[handler])
     call, check = CASES[name]()
     print("go", flush=True)
     start = time.perf_counter()
     try:
         call()
-    except KeyboardInterrupt:
+    except (KeyboardInterrupt, FromHandler) as e:
         elapsed = time.perf_counter() - start
+        raised = type(e).__name__
     else:
         print("finished", time.perf_counter() - start, flush=True)
         return
     check()
-    print("interrupted", elapsed, flush=True)
+    print(raised, elapsed, len(calls), flush=True)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:])

@@ -13,13 +13,14 @@ import time
 
 import pytest
 
+SETUP_LIMIT = 60.0  # seconds for a child to build its inputs
+STOP_LIMIT = 5.0  # seconds from SIGINT to the child's exit
+PROMPT = 1.0  # seconds from the start of the call to KeyboardInterrupt
+
 CASES_FILE = os.path.join(os.path.dirname(__file__), "interrupt_cases.py")
 _spec = importlib.util.spec_from_file_location("interrupt_cases", CASES_FILE)
 cases = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(cases)
-SETUP_LIMIT = 60.0  # seconds for a child to build its inputs
-STOP_LIMIT = 5.0  # seconds from SIGINT to the child's exit
-PROMPT = 1.0  # seconds from the start of the call to KeyboardInterrupt
 
 
 def read_line(proc, timeout):
@@ -30,11 +31,11 @@ def read_line(proc, timeout):
     return proc.stdout.readline()
 
 
-@pytest.mark.parametrize("name", sorted(cases.CASES))
-def test_ctrl_c_ends_a_long_call(name):
+def interrupt(name, handler="default"):
+    """Runs a case, sends SIGINT once the call runs; returns the child's report."""
     env = dict(os.environ, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
-    proc = subprocess.Popen([sys.executable, CASES_FILE, name], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            text=True, env=env)
+    proc = subprocess.Popen([sys.executable, CASES_FILE, name, handler], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, env=env)
     try:
         line = read_line(proc, SETUP_LIMIT)
         assert line == "go\n", proc.stderr.read() if line is not None else "setup too slow"
@@ -50,6 +51,28 @@ def test_ctrl_c_ends_a_long_call(name):
             proc.kill()
             proc.communicate()
     assert proc.returncode == 0, err[-3000:]
-    word, seconds = out.split()
-    assert word == "interrupted"
+    raised, seconds, handler_calls = out.split()
     assert float(seconds) < PROMPT
+    return raised, int(handler_calls)
+
+
+@pytest.mark.parametrize("name", sorted(cases.CASES))
+def test_ctrl_c_ends_a_long_call(name):
+    assert interrupt(name) == ("KeyboardInterrupt", 0)
+
+
+# A loop inside the native code takes the SIGINT without running Python code
+# and runs the handler once it has unwound: the handler's exception, or
+# KeyboardInterrupt when the handler raises none (the call is unfinished).
+# The binding loops of whole steps (run) run the handler between two steps:
+# one that raises nothing lets the run go on.
+@pytest.mark.parametrize(
+    "name, handler, expected",
+    [
+        ("world_step_substeps", "raises", ("FromHandler", 1)),
+        ("world_step_substeps", "returns", ("KeyboardInterrupt", 1)),
+        ("md_run", "raises", ("FromHandler", 1)),
+    ],
+)
+def test_sigint_handler_runs_once(name, handler, expected):
+    assert interrupt(name, handler) == expected
