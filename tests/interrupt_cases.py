@@ -94,7 +94,7 @@ def pbd_solver(substeps):
 
 
 def substeps_from_fall(y, y_prev, g):
-    # Verlet from rest: each substep adds g H^2 to the fall per substep.
+    # Verlet from rest: after k substeps a free particle's last move is k g H^2.
     return round((y - y_prev) / (g * H * H))
 
 
@@ -368,13 +368,13 @@ def render_triangles():
     indices = list(range(3 * t))
     material = viz.PyMaterial([1.0, 0.0, 0.0, 1.0])
     r = viz.PyMeshRenderer(vertices, indices, material)
-    small = viz.PyMeshRenderer(vertices[:90], indices[:30], material).render_to_buffer(16, 16, [0, 0, 0, 255])
+    black = [0, 0, 0, 255]
 
     def check():
-        assert r.triangle_count() == t
-        assert viz.PyMeshRenderer(vertices[:90], indices[:30], material).render_to_buffer(16, 16, [0, 0, 0, 255]) == small
+        fresh = viz.PyMeshRenderer(vertices, indices, material)
+        assert r.render_to_buffer(8, 8, black) == fresh.render_to_buffer(8, 8, black)
 
-    return lambda: r.render_to_buffer(2000, 2000, [0, 0, 0, 255]), check
+    return lambda: r.render_to_buffer(2000, 2000, black), check
 
 
 def sphere_points(n):
