@@ -1,6 +1,7 @@
 # Sources of the common area.
 list(APPEND QV_CORE_SOURCES
   src/common/error.cpp
+  src/common/interrupt.cpp
   src/common/number_format.cpp
   src/common/numeric.cpp
   src/common/memory_limits.cpp
@@ -13,3 +14,7 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/module.cpp
   src/bindings/convert.cpp
 )
+
+# The interrupt poll's budget and probe, which Python only reaches through
+# real signals, are checked by a C++ program.
+list(APPEND QV_CPP_TESTS test_interrupt)

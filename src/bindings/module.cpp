@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "bindings/convert.hpp"
+#include "bindings/interruptible.hpp"
 #include "bindings/registration.hpp"
 #include "common/error.hpp"
 
@@ -46,6 +47,8 @@ void register_error_translators() {
             PyErr_SetString(PyExc_OSError, e.what());
         } catch (const quorvindel::KeyNotFound& e) {
             PyErr_SetObject(PyExc_KeyError, nb::str(e.what()).ptr());
+        } catch (const quorvindel::Interrupted&) {
+            set_interrupted_error();
         }
     });
 }
@@ -102,5 +105,6 @@ void fill_module(nb::module_& m) {
 NB_MODULE(quorvindel, m) {
     m.doc() = quorvindel::py::kModuleDoc;
     quorvindel::py::register_error_translators();
+    quorvindel::py::install_interrupt_probe();
     quorvindel::py::fill_module(m);
 }

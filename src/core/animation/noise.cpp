@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 
 namespace quorvindel::animation {
@@ -164,7 +165,10 @@ void ValueNoise3D::sample_grid(const double origin[3], const double step[3], std
         bool have_row = false;
         std::uint32_t row_y = 0, row_z = 0;
 
+        // Ctrl-C ends the call between two planes of a block; `out` is then
+        // partly written and the caller's to discard.
         for (std::size_t k = 0; k < nz; ++k) {
+            poll_interrupt(work_product(ny, i1 - i0));
             const double z = static_cast<double>(static_cast<std::int64_t>(k)) * step[2] + origin[2];
             double fz;
             const std::uint32_t kz = floor_index(z, fz);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/constraints/checks.hpp"
 
@@ -86,7 +87,11 @@ std::vector<double> ControlSystem::step_response(double dt, std::uint64_t n_step
     state.assign(static_cast<std::size_t>(order), 0.0);
     const double unit[1] = {1.0};
     std::vector<double> dx, y;
+    // Ctrl-C ends the call between two whole steps; `state` is then the one
+    // after the steps done.
+    const std::uint64_t work = work_product(order + num_outputs + 1, state.size() + q + 1);
     for (std::uint64_t s = 0; s < n_steps; ++s) {
+        poll_interrupt(work);
         euler_step(unit, q, dt, dx, y);
         out.push_back(y[0]);
     }

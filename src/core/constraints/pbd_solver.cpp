@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/interrupt.hpp"
 #include "core/constraints/checks.hpp"
 
 namespace quorvindel::constraints {
@@ -46,7 +47,12 @@ void PbdSolver::step(double dt) {
     if (substeps == 0) return;
     // A substep changes no list length, so one check covers all of them.
     check_substep();
-    for (std::uint32_t s = 0; s < substeps; ++s) run_substep(dt);
+    // Ctrl-C ends the step between two whole substeps of dt / substeps.
+    const std::uint64_t work = particle_count() + constraints.size();
+    for (std::uint32_t s = 0; s < substeps; ++s) {
+        poll_interrupt(work);
+        run_substep(dt);
+    }
 }
 
 void PbdSolver::run_substep(double dt) {

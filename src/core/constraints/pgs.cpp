@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/constraints/checks.hpp"
 
@@ -94,7 +95,9 @@ std::vector<double> ConstraintSolver::solve(std::span<const double> rhs, std::sp
                                             std::span<const double> hi) const {
     std::vector<double> lambda(rhs.size(), 0.0);
     if (velocity_iterations == 0) return lambda;
+    // Ctrl-C ends the solve between two sweeps (nothing outside changes).
     for (std::uint32_t k = 1;; ++k) {
+        poll_interrupt(rhs.size() + 1);
         const double r = solve_pgs_iteration(lambda, rhs, diag, lo, hi);
         if (tolerance > r || k >= velocity_iterations) break;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/constraints/checks.hpp"
 
@@ -45,7 +46,10 @@ void XpbdSolver::step(double dt) {
     const double h2 = h * h;
     const V3 g{gravity_[0] * h2, gravity_[1] * h2, gravity_[2] * h2};
     std::vector<double> lambdas(constraints_.size(), 0.0);
+    // Ctrl-C ends the step between two whole substeps of dt / substeps.
+    const std::uint64_t work = particles_.size() + constraints_.size();
     for (std::uint32_t s = 0; s < substeps_; ++s) {
+        poll_interrupt(work);
         for (XpbdParticle& p : particles_) {
             if (p.inv_mass == 0.0) continue;
             const V3 cur = p.position;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/interrupt.hpp"
 #include "core/fem/stiffness.hpp"
 
 namespace quorvindel::fem {
@@ -102,7 +103,10 @@ std::optional<ModalAnalysisResult> ModalAnalyzer::analyze(const Mesh& mesh) cons
         std::vector<double> v = start;
         double lambda_prev = 0.0;
         double lambda = 0.0;
+        // Ctrl-C ends the analysis between two iterations; nothing is kept.
+        const std::uint64_t work = a.vals.size() + nf * (phis.size() + 1);
         for (std::uint64_t it = 0; it < max_iter; ++it) {
+            poll_interrupt(work);
             a.multiply(v.data(), y.data());
             for (std::size_t q = 0; q < phis.size(); ++q) {
                 const std::vector<double>& phi = phis[q];

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/fem/stiffness.hpp"
 
@@ -87,7 +88,10 @@ std::optional<SolveResult> Solver::solve(const Mesh& mesh) const {
     if (tolerance > residual) {
         converged = true;
     } else if (max_iterations > 0) {
+        // Ctrl-C ends the solve between two iterations; nothing is kept.
+        const std::uint64_t work = k.vals.size() + n;
         for (;;) {
+            poll_interrupt(work);
             const double pap = k.multiply_paired(p.data(), ap.data());
             ++iterations;
             if (std::abs(pap) < 1e-30) {

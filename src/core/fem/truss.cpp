@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 
 namespace quorvindel::fem {
@@ -140,8 +141,11 @@ bool TrussAssembly::solve() {
     std::vector<std::size_t> row_at(n), pos_of(n);  // position <-> row id
     for (std::size_t i = 0; i < n; ++i) row_at[i] = pos_of[i] = i;
 
+    // Ctrl-C ends the solve between two row updates; the displacements are
+    // then those of the last finished solve.
     Row merged;
     for (std::size_t col = 0; col < n; ++col) {
+        poll_interrupt(col_rows[col].size() + 1);
         // Pivot: largest |M[r][col]| over positions r ≥ col; a later position
         // wins only when strictly larger, so the lowest of equal maxima is kept
         // and a NaN candidate never replaces.
@@ -172,6 +176,7 @@ bool TrussAssembly::solve() {
         const double pv = pivot.front().val;
         for (std::size_t row : col_rows[col]) {
             if (pos_of[row] <= col) continue;
+            poll_interrupt(rows[row].size() + pivot.size());
             Row& r = rows[row];
             const double factor = r.front().val / pv;
             // Row r minus factor × pivot row over the columns right of col.

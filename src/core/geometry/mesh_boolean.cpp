@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/geometry/spatial_hash.hpp"
 #include "core/geometry/winding_number.hpp"
@@ -39,9 +40,13 @@ std::vector<bool> classify_triangles(const SimpleMesh& mesh, const SimpleMesh& o
     const WindingField field(other);
     std::vector<bool> flags;
     flags.reserve(mesh.triangles.size());
-    for (const auto& t : mesh.triangles)
+    // Every triangle against every triangle of the other mesh: Ctrl-C ends
+    // the call between two triangles.
+    for (const auto& t : mesh.triangles) {
+        poll_interrupt(other.triangles.size() + 1);
         flags.push_back(field.encloses(
             scale(add(add(mesh.vertices[t[0]], mesh.vertices[t[1]]), mesh.vertices[t[2]]), 0.3333333333333333)));
+    }
     return flags;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/geometry/marching_cubes.hpp"
 #include "core/geometry/spatial_hash.hpp"
@@ -163,22 +164,26 @@ std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std
         // Extreme data: every point at every grid point, as defined.
         for (std::size_t j = 0; j < count; ++j) cand.push(pts[j], nrm[j]);
         std::size_t s = 0;
-        for (std::size_t k = 0; k < side; ++k)
+        for (std::size_t k = 0; k < side; ++k) {
+            poll_interrupt(work_product(side * side, count + 1));
             for (std::size_t jj = 0; jj < side; ++jj)
                 for (std::size_t i = 0; i < side; ++i)
                     samples[s++] = implicit_value(cand, MarchingCubes::grid_point(bounds, d, i, jj, k), h2);
+        }
         return samples;
     }
 
     // Blocks of grid points; each gathers, in ascending order, the points
     // that may have a non-zero weight at one of its grid points: those within
     // sqrt(747) h of the block's box (747 > 746 leaves room for rounding).
+    // Ctrl-C ends the call between two blocks (or planes above).
     constexpr std::size_t kBlock = 4;
     std::vector<std::size_t> near;
     const double reach2 = 747.0 * h2;
     for (std::size_t bk = 0; bk < side; bk += kBlock)
         for (std::size_t bj = 0; bj < side; bj += kBlock)
             for (std::size_t bi = 0; bi < side; bi += kBlock) {
+                poll_interrupt(work_product(cand.px.size() + 1, kBlock * kBlock * kBlock) + count);
                 const std::size_t ei = std::min(bi + kBlock, side), ej = std::min(bj + kBlock, side),
                                   ek = std::min(bk + kBlock, side);
                 const Vec3d lo = MarchingCubes::grid_point(bounds, d, bi, bj, bk);

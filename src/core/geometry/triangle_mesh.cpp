@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/interrupt.hpp"
+
 namespace quorvindel::geometry {
 
 TriangleMesh TriangleMesh::from_raw(std::vector<Vec3d> vertices, std::vector<std::uint64_t> indices) {
@@ -42,35 +44,44 @@ void TriangleMesh::smooth(std::uint64_t iterations) {
     const std::size_t nv = vertices.size();
     std::vector<Vec3d> sum(nv);
     std::vector<std::uint64_t> count(nv);
-    for (std::uint64_t pass = 0; pass < iterations; ++pass) {
-        std::fill(sum.begin(), sum.end(), Vec3d{0.0, 0.0, 0.0});
-        std::fill(count.begin(), count.end(), 0);
-        for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-            const Vec3d& A = vertices[a];
-            const Vec3d& B = vertices[b];
-            const Vec3d& C = vertices[c];
-            sum[a] = add(sum[a], add(B, C));
-            sum[b] = add(sum[b], add(C, A));
-            sum[c] = add(sum[c], add(A, B));
-            count[a] += 2;
-            count[b] += 2;
-            count[c] += 2;
-        });
-        // Sums were all taken from the positions before this pass.
-        bool moved = false;
-        for (std::size_t i = 0; i < nv; ++i) {
-            if (count[i] == 0) continue;
-            const double k = static_cast<double>(count[i]);
-            Vec3d& p = vertices[i];
-            for (int j = 0; j < 3; ++j) {
-                const double q = p[j] + 0.5 * (sum[i][j] / k - p[j]);
-                // Bitwise comparison: a pass that changes nothing is a fixed
-                // point, and every further pass would repeat it.
-                if (std::memcmp(&q, &p[j], sizeof q) != 0) moved = true;
-                p[j] = q;
+    // Ctrl-C ends the call between two whole passes; the mesh is then the one
+    // smooth(passes done) gives, normals included.
+    const std::uint64_t work = indices.size() + nv;
+    try {
+        for (std::uint64_t pass = 0; pass < iterations; ++pass) {
+            poll_interrupt(work);
+            std::fill(sum.begin(), sum.end(), Vec3d{0.0, 0.0, 0.0});
+            std::fill(count.begin(), count.end(), 0);
+            for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+                const Vec3d& A = vertices[a];
+                const Vec3d& B = vertices[b];
+                const Vec3d& C = vertices[c];
+                sum[a] = add(sum[a], add(B, C));
+                sum[b] = add(sum[b], add(C, A));
+                sum[c] = add(sum[c], add(A, B));
+                count[a] += 2;
+                count[b] += 2;
+                count[c] += 2;
+            });
+            // Sums were all taken from the positions before this pass.
+            bool moved = false;
+            for (std::size_t i = 0; i < nv; ++i) {
+                if (count[i] == 0) continue;
+                const double k = static_cast<double>(count[i]);
+                Vec3d& p = vertices[i];
+                for (int j = 0; j < 3; ++j) {
+                    const double q = p[j] + 0.5 * (sum[i][j] / k - p[j]);
+                    // Bitwise comparison: a pass that changes nothing is a fixed
+                    // point, and every further pass would repeat it.
+                    if (std::memcmp(&q, &p[j], sizeof q) != 0) moved = true;
+                    p[j] = q;
+                }
             }
+            if (!moved) break;
         }
-        if (!moved) break;
+    } catch (const Interrupted&) {
+        compute_normals();
+        throw;
     }
     compute_normals();
 }

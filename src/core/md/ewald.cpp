@@ -1,5 +1,6 @@
 #include "core/md/ewald.hpp"
 
+#include "common/interrupt.hpp"
 #include "core/md/pair_forces.hpp"
 
 #include <cmath>
@@ -22,7 +23,9 @@ double ewald_real_space_energy(const AtomSet& set, double alpha, double r_cut) {
     const std::uint64_t n = set.len();
     const double rc2 = r_cut * r_cut;
     double e = 0.0;
+    // Every pair: Ctrl-C ends the call between two rows of pairs.
     for (std::uint64_t i = 0; i < n; ++i) {
+        poll_interrupt(n - i);
         const double qi = set.charge(i);
         if (qi == 0.0) continue;
         for (std::uint64_t j = i + 1; j < n; ++j) {

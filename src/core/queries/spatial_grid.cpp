@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/queries/k_smallest.hpp"
 
@@ -116,7 +117,9 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> SpatialGrid::pairs_within_r
     const double r_sq = radius * radius;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
     const std::size_t n = entries_.size();
+    // Every pair: Ctrl-C ends the call between two rows of pairs.
     for (std::size_t i = 0; i < n; ++i) {
+        poll_interrupt(n - i);
         const GridEntry& a = entries_[i];
         for (std::size_t j = i + 1; j < n; ++j) {
             const GridEntry& b = entries_[j];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/interrupt.hpp"
 #include "common/number_format.hpp"
 
 namespace quorvindel::rigid {
@@ -68,7 +69,11 @@ void PhysicsPipeline::step(World& world, double dt, std::uint32_t substeps) {
     const double h = dt / static_cast<double>(n);
     std::vector<RigidBody>& bodies = world.bodies.items();
     const std::vector<Joint>& joints = world.joints.items();
+    // Ctrl-C ends the call between two whole substeps: time, step count and
+    // bodies are those of the substeps done. A joint looks its bodies up.
+    const std::uint64_t work = work_product(joints.size() + 1, bodies.size() + 1);
     for (std::uint32_t k = 0; k < n; ++k) {
+        poll_interrupt(work);
         integrate_bodies(bodies, world.config.gravity, h);
         correct_joints(bodies, joints);
         world.time += h;

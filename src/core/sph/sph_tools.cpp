@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/sph/sph_simulation.hpp"
 
@@ -74,8 +75,11 @@ std::optional<double> SphSimulation::global_adaptive_h(std::size_t k) const {
     if (n < 2) return std::nullopt;
     std::vector<double> values;
     std::vector<double> scratch;
-    for (std::size_t i = 0; i < n; ++i)
+    // Every particle against every other: Ctrl-C ends the call between two.
+    for (std::size_t i = 0; i < n; ++i) {
+        poll_interrupt(n);
         if (auto v = kth_distance(particles_.positions, i, k, scratch)) values.push_back(*v);
+    }
     if (values.empty()) return std::nullopt;
     // The upper median: position floor(c / 2) of the sorted values.
     const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -95,6 +99,7 @@ std::vector<bool> SphSimulation::detect_surface_particles(double r, std::uint64_
         if (lists.built()) {
             count = lists.size(i) - 1;  // the list holds i itself
         } else {
+            poll_interrupt(n);
             for (std::size_t j = 0; j < n; ++j)
                 if (j != i && distance_squared(x[i], x[j]) <= r2) ++count;
         }

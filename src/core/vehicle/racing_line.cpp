@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/interrupt.hpp"
+
 namespace quorvindel::vehicle {
 
 namespace {
@@ -57,9 +59,12 @@ bool RacingLine::optimize_step(double alpha) {
 
 void RacingLine::optimize(std::uint32_t n_iter, double alpha) {
     // A step that moves nothing has reached a fixed point: every further
-    // step would leave the line as it is.
-    for (std::uint32_t k = 0; k < n_iter; ++k)
+    // step would leave the line as it is. Ctrl-C ends the call between two
+    // whole steps.
+    for (std::uint32_t k = 0; k < n_iter; ++k) {
+        poll_interrupt(line_.size() + 1);
         if (!optimize_step(alpha)) return;
+    }
 }
 
 double RacingLine::curvature_at(std::uint64_t i) const {

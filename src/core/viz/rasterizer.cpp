@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 
 #if defined(__SSE2__)
@@ -616,6 +617,10 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
         std::fill_n(tt.depth, count, rev ? std::nextafter(far, 0.0) : far);
         for (std::size_t k = 0; k < n; ++k) {
             const Tri& t = at(rev ? n - 1 - k : k);
+            // Ctrl-C ends the call between two triangles; the image is then
+            // partly drawn and the caller's to discard.
+            poll_interrupt(work_product(std::uint64_t{std::min(t.xmax, x1) - std::max(t.xmin, x0)} + 1,
+                                        std::uint64_t{std::min(t.ymax, y1) - std::max(t.ymin, y0)} + 1));
             fill_rows(cache[t.v[0]], cache[t.v[1]], cache[t.v[2]], t.area, t.zlo, t.one_sign, std::max(t.xmin, x0),
                       std::min(t.xmax, x1), std::max(t.ymin, y0), std::min(t.ymax, y1), tt, rev);
         }

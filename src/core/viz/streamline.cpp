@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/interrupt.hpp"
+
 namespace quorvindel::viz {
 
 namespace {
@@ -50,7 +52,9 @@ Streamline StreamlineTracer::trace(const std::array<double, 3>& seed) const {
     s.points.reserve(3 * (static_cast<std::size_t>(max_steps) + 1));
     s.points.insert(s.points.end(), seed.begin(), seed.end());
     std::array<double, 3> cur = seed;
+    // Ctrl-C ends the trace between two steps (five samples each).
     for (std::uint32_t n = 0; n < max_steps; ++n) {
+        poll_interrupt(5);
         const auto next = rk4_step(cur, step);
         s.points.insert(s.points.end(), next.begin(), next.end());
         const double dx = next[0] - cur[0];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 #include "core/world/physics_world.hpp"
 
@@ -59,7 +60,13 @@ void PhysicsWorld::step(double dt) {
 void PhysicsWorld::step_substeps(double dt, std::uint32_t substeps) {
     const std::uint32_t n = substeps == 0 ? 1 : substeps;
     const double sub_dt = dt / static_cast<double>(n);
-    for (std::uint32_t i = 0; i < n; ++i) step(sub_dt);
+    // Ctrl-C ends the call between two whole substeps (time and bodies are
+    // those of the substeps done). Work per substep: at most every pair.
+    const std::uint64_t work = work_product(slots_.size(), slots_.size()) + 1;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        poll_interrupt(work);
+        step(sub_dt);
+    }
 }
 
 // Semi-implicit Euler for every awake dynamic body; then every accumulator is
