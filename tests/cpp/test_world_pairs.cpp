@@ -19,9 +19,10 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Random positions; the large spheres first; or bodies on a lattice tighter
-// than their diameters, so that contact normals lie exactly along the axes.
-enum class Layout { Random, LargeFirst, Lattice };
+// Random positions; the large spheres first; bodies on a lattice tighter
+// than their diameters, so that contact normals lie exactly along the axes;
+// or two random clusters far apart, too far for one array of cells.
+enum class Layout { Random, LargeFirst, Lattice, TwoClusters };
 
 struct Scene {
     const char* name;
@@ -59,6 +60,7 @@ RigidBodyConfig random_body(SceneRng& g, const Scene& s, bool large, int index =
         y = 0.75 * (index / side % side);
         z = 0.75 * (index / side / side);
     }
+    if (s.layout == Layout::TwoClusters && index % 2 == 1) x += 1e5;
     const int kind = g.below(100);
     RigidBodyConfig c = kind < 8 ? RigidBodyConfig::static_body(x, y, z)
                                  : RigidBodyConfig::dynamic(kind < 12 ? 0.0 : 0.5 + g.below(3), x, y, z);
@@ -167,6 +169,7 @@ const Scene kScenes[] = {
     {"pushes that overflow on a lattice", 343, 0.0, 0.4, 0.5, 0, 0.0, 1e308, 1.0 / 60.0, 4, 0.0, false, -1, 0.0, true, Layout::Lattice},
     {"lattice", 1000, 0.0, 0.3, 0.45, 0, 0.0, 0.6, 1.0 / 60.0, 30, 0.0, false, -1, 0.0, true, Layout::Lattice},
     {"pushes past the grid's range", 300, 3.0, 0.1, 0.5, 0, 0.0, 1e8, 1.0 / 60.0, 6, 1.0, false, -1, 0.0, true},
+    {"two clusters far apart", 1500, 4.0, 0.1, 0.5, 0, 0.0, 0.8, 1.0 / 60.0, 20, 1.0, false, -1, 0.0, true, Layout::TwoClusters},
     {"far outlier", 500, 3.0, 0.1, 0.5, 0, 0.0, 0.5, 1.0 / 60.0, 20, 1.0, false, 3, 1e12, true},
     {"dt below the floor", 500, 3.0, 0.1, 0.5, 0, 0.0, 0.4, 1e-7, 20, 1.0, false, -1, 0.0, true},
     {"zero dt", 400, 3.0, 0.1, 0.5, 0, 0.0, 0.4, 0.0, 5, 1.0, false, -1, 0.0, true},

@@ -17,11 +17,12 @@ namespace quorvindel::world {
 
 namespace {
 
-// Below this many spheres the plain loop is faster than filing them.
-constexpr std::size_t kGridMinBodies = 256;
-// The grid pays when a row's neighbourhood is far smaller than the row: it
-// is used only while bodies per occupied cell stay below this share of n.
-constexpr std::size_t kGridRowsPerOccupant = 256;
+// The grid pays when a row is far longer than the list the grid gives it:
+// the row's mean length is n/2 and the mean list about 27/2 times the bodies
+// in a body's cell, so the grid is used when n² is at least this multiple of
+// the sum over cells of their bodies squared (for bodies spread evenly, when
+// they fill this many cells). Measured on loose lattices and piles.
+constexpr double kGridMinCells = 384.0;
 // Outsiders, bodies kept out of the grid, have their rows scanned whole and
 // join every earlier row: a non-finite position or radius makes one, and so
 // does a radius above this multiple of the mean while there are at most
@@ -276,7 +277,7 @@ bool PhysicsWorld::prepare_grid() {
     PairScratch& s = scratch_;
     const std::size_t n = s.r.size();
     const bool forced = pair_search_ == PairSearch::Grid;
-    if (!forced && n < kGridMinBodies) return false;
+    if (!forced && static_cast<double>(n) < kGridMinCells) return false;
 
     s.outside.assign(n, 0);
     s.outsiders.clear();
@@ -322,12 +323,15 @@ bool PhysicsWorld::prepare_grid() {
     if (filed == 0) return false;
     const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
     const double cell = std::max(2.0 * r_max * (1.0 + 0x1p-10), extent * 0x1p-18);
-    if (!s.grid.reset(cell, lo, n)) return false;
+    if (!s.grid.reset(cell, lo, hi, n)) return false;
 
-    std::size_t occupied = 0;
+    double crowding = 0.0;  // sum over cells of their bodies squared
     for (std::size_t i = n; i-- > 0;)
-        if (!s.outside[i]) occupied += s.grid.insert(static_cast<std::uint32_t>(i), s.grid.key_of(s.x[i], s.y[i], s.z[i]));
-    return forced || filed >= kGridRowsPerOccupant * (filed / occupied);
+        if (!s.outside[i]) {
+            const std::uint32_t before = s.grid.insert_counting(static_cast<std::uint32_t>(i), s.grid.key_of(s.x[i], s.y[i], s.z[i]));
+            crowding += 2.0 * before + 1.0;
+        }
+    return forced || static_cast<double>(filed) * static_cast<double>(filed) >= kGridMinCells * crowding;
 }
 
 }  // namespace quorvindel::world
