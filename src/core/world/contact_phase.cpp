@@ -23,6 +23,7 @@ namespace {
 // the sum over cells of their bodies squared (for bodies spread evenly, when
 // they fill this many cells). Measured on loose lattices and piles.
 constexpr double kGridMinCells = 384.0;
+constexpr int kStepsBetweenWeighings = 8;
 // Outsiders, bodies kept out of the grid, have their rows scanned whole and
 // join every earlier row: a non-finite position or radius makes one, and so
 // does a radius above this multiple of the mean while there are at most
@@ -278,6 +279,12 @@ bool PhysicsWorld::prepare_grid() {
     const std::size_t n = s.r.size();
     const bool forced = pair_search_ == PairSearch::Grid;
     if (!forced && static_cast<double>(n) < kGridMinCells) return false;
+    // A world that declined the grid is not weighed again for a few steps:
+    // filing it only to decline again would cost a tenth of its step.
+    if (!forced && s.skip_steps > 0) {
+        --s.skip_steps;
+        return false;
+    }
 
     s.outside.assign(n, 0);
     s.outsiders.clear();
@@ -331,7 +338,9 @@ bool PhysicsWorld::prepare_grid() {
             const std::uint32_t before = s.grid.insert_counting(static_cast<std::uint32_t>(i), s.grid.key_of(s.x[i], s.y[i], s.z[i]));
             crowding += 2.0 * before + 1.0;
         }
-    return forced || static_cast<double>(filed) * static_cast<double>(filed) >= kGridMinCells * crowding;
+    if (forced || static_cast<double>(filed) * static_cast<double>(filed) >= kGridMinCells * crowding) return true;
+    s.skip_steps = kStepsBetweenWeighings - 1;
+    return false;
 }
 
 }  // namespace quorvindel::world

@@ -162,6 +162,7 @@ private:
         std::vector<unsigned char> outside;     // kept out of the grid: not finite, or a radius far above the rest
         std::vector<std::uint32_t> outsiders;  // their indices, ascending
         std::vector<std::uint32_t> candidates;
+        int skip_steps = 0;  // steps left before the grid is weighed again
     };
     PairScratch scratch_;
 };
