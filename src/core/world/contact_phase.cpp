@@ -286,7 +286,7 @@ bool PhysicsWorld::prepare_grid() {
         return false;
     }
 
-    s.outside.assign(n, 0);
+    s.outside.assign(n, 0);  // 1: not finite, 2: a large radius
     s.outsiders.clear();
     double radius_sum = 0.0;
     std::size_t finite = 0;
@@ -335,8 +335,8 @@ bool PhysicsWorld::prepare_grid() {
     double crowding = 0.0;  // sum over cells of their bodies squared
     for (std::size_t i = n; i-- > 0;)
         if (!s.outside[i]) {
-            const std::uint32_t before = s.grid.insert_counting(static_cast<std::uint32_t>(i), s.grid.key_of(s.x[i], s.y[i], s.z[i]));
-            crowding += 2.0 * before + 1.0;
+            const std::uint64_t key = s.grid.key_of(s.x[i], s.y[i], s.z[i]);
+            crowding += 2.0 * s.grid.insert_counting(static_cast<std::uint32_t>(i), key) + 1.0;
         }
     if (forced || static_cast<double>(filed) * static_cast<double>(filed) >= kGridMinCells * crowding) return true;
     s.skip_steps = kStepsBetweenWeighings - 1;
