@@ -1,6 +1,8 @@
 # Sources of the world area.
 list(APPEND QV_CORE_SOURCES
   src/core/world/body_config.cpp
+  src/core/world/contact_phase.cpp
+  src/core/world/pair_grid.cpp
   src/core/world/physics_world.cpp
   src/core/world/quaternion.cpp
   src/core/world/world_step.cpp
@@ -10,3 +12,4 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/quaternion.cpp
   src/bindings/world_physics.cpp
 )
+list(APPEND QV_CPP_TESTS test_world_pairs)

@@ -1,6 +1,7 @@
 import math
 import random
 
+import numpy as np
 import pytest
 
 import quorvindel as qv
@@ -371,3 +372,101 @@ def test_crowded_scene_matches_the_reference_model():
         assert got == expected
     assert w.all_positions_flat() == [x for b in model for x in b["p"]]
     assert w.all_velocities_flat() == [x for b in model for x in b["v"]]
+
+
+# ---------------------------------------------------------------------------
+# A world large enough for the grid search of the contact phase, against the
+# same model with the overlap scan of each row done by NumPy (elementwise, so
+# the same roundings): every contact and every body to the last bit.
+
+
+def reference_step_rows(P, V, R, mass, movable, static, sleeping, rest, fric, gravity, dt, baumgarte=0.2):
+    n = len(R)
+    for i in range(n):
+        if static[i] or sleeping[i]:
+            continue
+        inv = 1.0 / mass[i] if mass[i] > 0 else 0.0
+        for k in range(3):
+            V[i, k] = (V[i, k] + (mass[i] * gravity[k] + 0.0) * inv * dt) * 1.0
+            P[i, k] = P[i, k] + V[i, k] * dt
+    inv_mass = [1.0 / mass[i] if movable[i] else 0.0 for i in range(n)]
+    dt_floor = max(dt, 1e-6)
+    contacts = []
+    for i in range(n - 1):
+        j = i + 1
+        while j < n:
+            d = P[j:] - P[i]
+            d2 = d[:, 0] * d[:, 0] + d[:, 1] * d[:, 1] + d[:, 2] * d[:, 2]
+            rs = R[i] + R[j:]
+            hits = np.flatnonzero(~(d2 >= rs * rs))
+            if not len(hits):
+                break
+            j += int(hits[0])
+            ax, ay, az = (float(x) for x in P[i])
+            dx, dy, dz = float(P[j, 0]) - ax, float(P[j, 1]) - ay, float(P[j, 2]) - az
+            dist = math.sqrt(dx * dx + dy * dy + dz * dz)
+            nrm = (dx / dist, dy / dist, dz / dist) if dist > 1e-12 else (0.0, 1.0, 0.0)
+            e = (rest[i] + rest[j]) / 2.0
+            vrel = sum((float(V[j, k]) - float(V[i, k])) * nrm[k] for k in range(3))
+            ksum = inv_mass[i] + inv_mass[j]
+            imp = -(1.0 + e) * vrel / ksum if vrel < 0.0 and ksum > 1e-12 else 0.0
+            ra, rb = float(R[i]), float(R[j])
+            depth = ra + rb - dist
+            point = (ax + ra * nrm[0], ay + ra * nrm[1], az + ra * nrm[2])
+            contacts.append((i, j, point, nrm, depth, (fric[i] + fric[j]) / 2.0, e, imp))
+            c = baumgarte * depth / dt_floor
+            for body, sign in ((i, -1.0), (j, 1.0)):
+                if movable[body]:
+                    push = c * dt * inv_mass[body] / ksum if ksum > 0.0 else 0.0
+                    for k in range(3):
+                        V[body, k] = V[body, k] + sign * (nrm[k] * imp / mass[body])
+                        P[body, k] = P[body, k] + sign * (nrm[k] * push)
+            j += 1
+    return contacts
+
+
+def test_large_scene_matches_the_row_scan_model():
+    # Triples of overlapping spheres scattered through a wide box: sparse
+    # enough for the grid, crowded enough for pushes that chain.
+    rng = random.Random(11)
+    n = 900
+    w = PhysicsWorld()
+    P, V = np.zeros((n, 3)), np.zeros((n, 3))
+    R = np.zeros(n)
+    mass, static, sleeping, rest, fric = [], [], [], [], []
+    for i in range(n):
+        if i % 3 == 0:
+            p = [rng.uniform(-16.0, 16.0), rng.uniform(0.0, 32.0), rng.uniform(-16.0, 16.0)]
+        else:
+            p = [P[i - 1, k] + rng.uniform(-0.5, 0.5) for k in range(3)]
+        r = rng.uniform(0.2, 0.5)
+        is_static = i % 11 == 0
+        m = 0.0 if is_static or i % 17 == 0 else rng.choice([0.5, 1.0, 3.0])
+        c = RigidBodyConfig.static_body(*p) if is_static else RigidBodyConfig.dynamic(m, *p)
+        c.add_sphere(r)
+        c.set_can_sleep(False)
+        c.set_restitution(rng.uniform(0.0, 1.0))
+        c.set_friction(rng.uniform(0.0, 1.0))
+        w.add_rigid_body(c)
+        P[i], R[i] = p, r
+        mass.append(m)
+        static.append(is_static)
+        sleeping.append(i % 13 == 0 and not is_static)
+        rest.append(c.restitution)
+        fric.append(c.friction)
+        if sleeping[i]:
+            w.sleep_body(i)
+    movable = [not static[i] and not sleeping[i] and mass[i] > 0 for i in range(n)]
+    total = 0
+    for _ in range(8):
+        w.step(1 / 60)
+        expected = reference_step_rows(P, V, R, mass, movable, static, sleeping, rest, fric, (0.0, -9.81, 0.0), 1 / 60)
+        got = [
+            (c.body_a, c.body_b, c.contact_point, c.normal, c.depth, c.friction, c.restitution, c.impulse)
+            for c in w.get_contacts()
+        ]
+        assert got == expected
+        total += len(got)
+    assert total > 100
+    assert w.all_positions_flat() == P.ravel().tolist()
+    assert w.all_velocities_flat() == V.ravel().tolist()

@@ -12,6 +12,7 @@
 
 #include "core/world/body_config.hpp"
 #include "core/world/constraint.hpp"
+#include "core/world/pair_grid.hpp"
 #include "core/world/quaternion.hpp"
 #include "core/world/sim_config.hpp"
 
@@ -65,6 +66,12 @@ struct ContactResult {
     bool is_colliding() const { return depth > 0.0; }
 };
 
+// How the contact phase finds the overlapping pairs. Every choice gives the
+// same results to the last bit: AllPairs is the plain loop over every pair,
+// Grid files the spheres in a grid whenever their positions allow it, and
+// Automatic does so only where the grid is expected to be faster.
+enum class PairSearch : unsigned char { Automatic, AllPairs, Grid };
+
 class PhysicsWorld {
 public:
     PhysicsWorld() = default;
@@ -114,9 +121,17 @@ public:
     const SimConfig& config() const { return config_; }
     void set_gravity(const Vec3& g) { config_.gravity = g; }
 
+    // Not part of the Python faces: lets the C++ tests step the same world
+    // with each pair search and see which one the last step started with.
+    void set_pair_search(PairSearch p) { pair_search_ = p; }
+    PairSearch last_pair_search() const { return last_pair_search_; }
+
 private:
+    friend struct ContactPass;  // the contact phase's pair loops
+
     void integrate(double dt);
     void detect_and_resolve_contacts(double dt);
+    bool prepare_grid();
     void project_constraints();
     void update_sleep(double dt);
 
@@ -126,6 +141,8 @@ private:
     std::vector<ContactResult> contacts_;
     std::vector<Constraint> constraints_;
     double time_ = 0.0;
+    PairSearch pair_search_ = PairSearch::Automatic;
+    PairSearch last_pair_search_ = PairSearch::AllPairs;
 
     // Reused between steps so the pair loop allocates nothing: the spheres
     // of the step in slot order, positions and radii packed contiguously.
@@ -141,6 +158,11 @@ private:
     struct PairScratch {
         std::vector<double> x, y, z, r;
         std::vector<SphereState> state;
+        PairGrid grid;
+        std::vector<unsigned char> outside;     // kept out of the grid: not finite, or a radius far above the rest
+        std::vector<std::uint32_t> outsiders;  // their indices, ascending
+        std::vector<std::uint32_t> candidates;
+        int skip_steps = 0;  // steps left before the grid is weighed again
     };
     PairScratch scratch_;
 };
