@@ -123,6 +123,7 @@ struct Pass {
     std::size_t nx;
     std::size_t ny;
     std::size_t nz;
+    std::size_t stride;  // doubles from one direction plane to the next
     Rates rates;
     bool force;
 };
@@ -132,7 +133,7 @@ QV_LBM_INLINE void all_rows(const Pass& pass) {
     const std::size_t nx = pass.nx;
     const std::size_t ny = pass.ny;
     const std::size_t nz = pass.nz;
-    const std::size_t n = nx * ny * nz;
+    const std::size_t n = pass.stride;
     for (std::size_t z = 0; z < nz; ++z) {
         for (std::size_t y = 0; y < ny; ++y) {
             Row row;
@@ -166,8 +167,9 @@ struct D3q19Grid {
 void Lbm3dSimulation::collide_and_stream() {
     static const rows::PassFn<D3q19Grid> run_rows = rows::pick_pass<D3q19Grid>();
     Pass pass;
-    pass.src = populations_.data();
-    pass.dst = next_.data();
+    pass.src = planes_.current();
+    pass.dst = planes_.next();
+    pass.stride = planes_.stride();
     pass.boundary = boundary_.data();
     pass.nx = static_cast<std::size_t>(nx_);
     pass.ny = static_cast<std::size_t>(ny_);

@@ -116,6 +116,7 @@ struct Pass {
     const std::uint8_t* boundary;
     std::size_t width;
     std::size_t height;
+    std::size_t stride;  // doubles from one direction plane to the next
     const std::array<double, 2>* lid;  // null without a lid
     Rates rates;
     bool force;
@@ -125,7 +126,7 @@ template <int L>
 QV_LBM_INLINE void all_rows(const Pass& pass) {
     const std::size_t w = pass.width;
     const std::size_t h = pass.height;
-    const std::size_t n = w * h;
+    const std::size_t n = pass.stride;
     for (std::size_t y = 0; y < h; ++y) {
         Row row;
         row.width = w;
@@ -159,8 +160,9 @@ struct D2q9Grid {
 void LbmSimulation::collide_and_stream() {
     static const rows::PassFn<D2q9Grid> run_rows = rows::pick_pass<D2q9Grid>();
     Pass pass;
-    pass.src = populations_.data();
-    pass.dst = next_.data();
+    pass.src = planes_.current();
+    pass.dst = planes_.next();
+    pass.stride = planes_.stride();
     pass.boundary = boundary_.data();
     pass.width = static_cast<std::size_t>(width_);
     pass.height = static_cast<std::size_t>(height_);

@@ -1,0 +1,90 @@
+#include "core/lbm/population_planes.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace quorvindel::lbm {
+
+namespace {
+
+constexpr std::size_t kLine = 8;      // doubles per cache line
+constexpr std::size_t kPage = 512;    // doubles per 4 KiB page
+constexpr std::size_t kHuge = 2u << 20;  // bytes of a huge page
+constexpr int kMaxQ = 32;
+
+// Smallest distance (in doubles, around the page) between any two of the row
+// streams of a pass that reads the set starting at `src` and writes the set
+// starting at `dst` (offsets within the page).
+std::size_t closest_streams(int q, std::size_t stride, std::size_t src, std::size_t dst,
+                            const std::ptrdiff_t* dst_row_shift) {
+    std::size_t pos[2 * kMaxQ] = {};
+    int n = 0;
+    for (int i = 0; i < q; ++i) {
+        pos[n++] = (src + i * stride) % kPage;
+        const auto shift = static_cast<std::size_t>(dst_row_shift[i]);  // wraps like the address does
+        pos[n++] = (dst + i * stride + shift) % kPage;
+    }
+    std::sort(pos, pos + n);
+    std::size_t gap = pos[0] + kPage - pos[n - 1];
+    for (int k = 1; k < n; ++k) gap = std::min(gap, pos[k] - pos[k - 1]);
+    return gap;
+}
+
+}  // namespace
+
+void* allocate_planes(std::size_t bytes) {
+    // Cache-line aligned always; buffers of several huge pages start on one.
+    const std::size_t align = bytes >= 2 * kHuge ? kHuge : 64;
+    const std::size_t size = (bytes + align - 1) / align * align;
+    void* p = std::aligned_alloc(align, size == 0 ? align : size);
+    if (!p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (align == kHuge) madvise(p, size, MADV_HUGEPAGE);  // advice only; failure changes nothing
+#endif
+    return p;
+}
+
+void free_planes(void* p) noexcept { std::free(p); }
+
+PopulationPlanes::PopulationPlanes(int q, std::size_t cells, const std::ptrdiff_t* dst_row_shift) {
+    if (q <= 0 || q > kMaxQ) throw std::invalid_argument("unsupported lattice");
+    if (cells == 0) return;
+    const std::size_t base = (cells + kLine - 1) / kLine * kLine;
+    // Plane stride and shift of the second set in whole cache lines, each
+    // tried over one page; the widest spread wins, the least padding among
+    // equals.
+    std::size_t best_gap = 0;
+    std::size_t best_stride = base;
+    std::size_t best_shift = 0;
+    // Good enough: the 2q streams a whole number of cache lines apart, as
+    // evenly as lines allow (no wider spread exists on line steps).
+    const std::size_t ideal = kLine * std::max<std::size_t>(1, kPage / kLine / (2 * static_cast<std::size_t>(q)));
+    for (std::size_t pad = 0; pad < kPage && best_gap < ideal; pad += kLine) {
+        const std::size_t stride = base + pad;
+        for (std::size_t shift = 0; shift < kPage && best_gap < ideal; shift += kLine) {
+            const std::size_t second = q * stride + shift;
+            const std::size_t gap = std::min(closest_streams(q, stride, 0, second, dst_row_shift),
+                                             closest_streams(q, stride, second, 0, dst_row_shift));
+            if (gap > best_gap) {
+                best_gap = gap;
+                best_stride = stride;
+                best_shift = shift;
+            }
+        }
+    }
+    stride_ = best_stride;
+    // Lead-in so that cell 1 of every plane, where the packed runs start,
+    // begins a cache line.
+    const std::size_t lead = kLine - 1;
+    offset_[0] = lead;
+    offset_[1] = lead + q * stride_ + best_shift;
+    storage_.assign(offset_[1] + q * stride_, 0.0);
+}
+
+}  // namespace quorvindel::lbm
