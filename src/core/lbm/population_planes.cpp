@@ -18,22 +18,30 @@ constexpr std::size_t kPage = 512;    // doubles per 4 KiB page
 constexpr std::size_t kHuge = 2u << 20;  // bytes of a huge page
 constexpr int kMaxQ = 32;
 
-// Smallest distance (in doubles, around the page) between any two of the row
-// streams of a pass that reads the set starting at `src` and writes the set
-// starting at `dst` (offsets within the page).
-std::size_t closest_streams(int q, std::size_t stride, std::size_t src, std::size_t dst,
-                            const std::ptrdiff_t* dst_row_shift) {
-    std::size_t pos[2 * kMaxQ] = {};
+// How much the row streams of a pass crowd each other within the page: the
+// pass reads the set starting at page offset `src` and writes the set
+// starting at `dst`. Two streams closer than a cache line share first-level
+// cache sets; a load close to a store also waits on it, so such pairs weigh
+// more. 0 when every stream keeps a line to itself.
+std::size_t crowding(int q, std::size_t stride, std::size_t src, std::size_t dst, const std::ptrdiff_t* dst_row_shift) {
+    std::size_t pos[2 * kMaxQ] = {};  // offset * 2, + 1 for a destination
     int n = 0;
     for (int i = 0; i < q; ++i) {
-        pos[n++] = (src + i * stride) % kPage;
+        pos[n++] = (src + i * stride) % kPage * 2;
         const auto shift = static_cast<std::size_t>(dst_row_shift[i]);  // wraps like the address does
-        pos[n++] = (dst + i * stride + shift) % kPage;
+        pos[n++] = (dst + i * stride + shift) % kPage * 2 + 1;
     }
     std::sort(pos, pos + n);
-    std::size_t gap = pos[0] + kPage - pos[n - 1];
-    for (int k = 1; k < n; ++k) gap = std::min(gap, pos[k] - pos[k - 1]);
-    return gap;
+    std::size_t cost = 0;
+    for (int a = 0; a < n; ++a) {
+        for (int k = 1; k < n; ++k) {
+            const int b = (a + k) % n;
+            const std::size_t d = (pos[b] / 2 + kPage - pos[a] / 2) % kPage;
+            if (d >= kLine) break;
+            cost += (kLine - d) * ((pos[a] & 1) != (pos[b] & 1) ? 4 : 1);
+        }
+    }
+    return cost;
 }
 
 }  // namespace
@@ -57,22 +65,19 @@ PopulationPlanes::PopulationPlanes(int q, std::size_t cells, const std::ptrdiff_
     if (cells == 0) return;
     const std::size_t base = (cells + kLine - 1) / kLine * kLine;
     // Plane stride and shift of the second set in whole cache lines, each
-    // tried over one page; the widest spread wins, the least padding among
-    // equals.
-    std::size_t best_gap = 0;
+    // tried over one page; the least crowding in both step directions wins,
+    // the least padding among equals.
+    std::size_t best_cost = static_cast<std::size_t>(-1);
     std::size_t best_stride = base;
     std::size_t best_shift = 0;
-    // Good enough: the 2q streams a whole number of cache lines apart, as
-    // evenly as lines allow (no wider spread exists on line steps).
-    const std::size_t ideal = kLine * std::max<std::size_t>(1, kPage / kLine / (2 * static_cast<std::size_t>(q)));
-    for (std::size_t pad = 0; pad < kPage && best_gap < ideal; pad += kLine) {
+    for (std::size_t pad = 0; pad < kPage && best_cost != 0; pad += kLine) {
         const std::size_t stride = base + pad;
-        for (std::size_t shift = 0; shift < kPage && best_gap < ideal; shift += kLine) {
+        for (std::size_t shift = 0; shift < kPage && best_cost != 0; shift += kLine) {
             const std::size_t second = q * stride + shift;
-            const std::size_t gap = std::min(closest_streams(q, stride, 0, second, dst_row_shift),
-                                             closest_streams(q, stride, second, 0, dst_row_shift));
-            if (gap > best_gap) {
-                best_gap = gap;
+            const std::size_t cost = crowding(q, stride, 0, second, dst_row_shift) +
+                                     crowding(q, stride, second, 0, dst_row_shift);
+            if (cost < best_cost) {
+                best_cost = cost;
                 best_stride = stride;
                 best_shift = shift;
             }
