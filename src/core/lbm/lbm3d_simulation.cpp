@@ -23,11 +23,9 @@ std::size_t cell_count_for(const Lbm3dConfig& c) {
 PopulationPlanes planes_for(std::size_t cells, const Lbm3dConfig& c) {
     if (cells == 0) return {};
     // Direction i streams into the row cy_i rows and cz_i layers away.
-    const auto row = static_cast<std::ptrdiff_t>(c.nx);
-    const auto layer = row * static_cast<std::ptrdiff_t>(c.ny);
-    std::ptrdiff_t shift[kQ];
-    for (int i = 0; i < kQ; ++i) shift[i] = kCy[i] * row + kCz[i] * layer;
-    return PopulationPlanes(kQ, cells, shift);
+    std::ptrdiff_t rows[kQ];
+    for (int i = 0; i < kQ; ++i) rows[i] = kCy[i] + kCz[i] * static_cast<std::ptrdiff_t>(c.ny);
+    return PopulationPlanes(kQ, static_cast<std::size_t>(c.nx), static_cast<std::size_t>(c.ny * c.nz), rows);
 }
 
 }  // namespace
@@ -46,7 +44,11 @@ Lbm3dSimulation::Lbm3dSimulation(const Lbm3dConfig& config)
     // full by every step before it is read.
     const Cell feq =
         equilibrium_all(config.init_density, config.init_velocity[0], config.init_velocity[1], config.init_velocity[2]);
-    for (int i = 0; i < kQ; ++i) std::fill_n(planes_.current() + i * planes_.stride(), cells_, feq[i]);
+    // Whole planes, padding included: the padding then holds ordinary numbers
+    // for the lanes that compute it.
+    if (cells_ != 0)
+        for (int i = 0; i < kQ; ++i)
+            std::fill_n(planes_.current() + i * planes_.stride(), planes_.stride(), feq[i]);
 }
 
 void Lbm3dSimulation::run(std::uint64_t steps) {
@@ -70,7 +72,7 @@ void Lbm3dSimulation::bounce_back() {
     if (wall_cells_stale_) {
         wall_cells_.clear();
         for (std::size_t c = 0; c < cells_; ++c)
-            if (is_wall(c)) wall_cells_.push_back(c);
+            if (is_wall(c)) wall_cells_.push_back(planes_.slot(c));
         wall_cells_stale_ = false;
     }
     // Full-way bounce-back: the populations that just arrived in a wall cell
@@ -97,18 +99,18 @@ void Lbm3dSimulation::set_boundary(std::uint64_t x, std::uint64_t y, std::uint64
 
 Lbm3dSimulation::Cell Lbm3dSimulation::cell(std::size_t c) const {
     Cell f{};
-    const double* p = planes_.current() + c;
+    const double* p = planes_.current() + planes_.slot(c);
     for (int i = 0; i < kQ; ++i) f[i] = p[i * planes_.stride()];
     return f;
 }
 
 void Lbm3dSimulation::set_cell(std::size_t c, const Cell& f) {
-    double* p = planes_.current() + c;
+    double* p = planes_.current() + planes_.slot(c);
     for (int i = 0; i < kQ; ++i) p[i * planes_.stride()] = f[i];
 }
 
 double Lbm3dSimulation::cell_density(std::size_t c) const {
-    const double* f = planes_.current() + c;
+    const double* f = planes_.current() + planes_.slot(c);
     double rho = f[0];
     for (int i = 1; i < kQ; ++i) rho += f[i * planes_.stride()];
     return rho;
@@ -127,7 +129,7 @@ std::array<double, 3> Lbm3dSimulation::velocity_at(std::uint64_t x, std::uint64_
     const double rho = cell_density(c);
     if (rho < 1e-15) return {0.0, 0.0, 0.0};
     double sx = 0.0, sy = 0.0, sz = 0.0;
-    const double* p = planes_.current() + c;
+    const double* p = planes_.current() + planes_.slot(c);
     for (int i = 0; i < kQ; ++i) {
         const double f = p[i * planes_.stride()];
         sx += static_cast<double>(kCx[i]) * f;

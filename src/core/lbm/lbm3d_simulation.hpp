@@ -64,12 +64,13 @@ private:
     std::uint64_t nz_;
     std::size_t cells_;
     // Nineteen planes of one double per cell (direction i of cell c at
-    // i * planes_.stride() + c), so the step works on runs of cells along x.
+    // i * planes_.stride() + planes_.slot(c)), so the step works on runs of
+    // cells along x.
     // The next buffer receives the post-collision populations streamed to
     // their destination; the buffers swap roles after every step.
     PopulationPlanes planes_;
     std::vector<std::uint8_t> boundary_;
-    std::vector<std::size_t> wall_cells_;  // ascending; rebuilt when walls change
+    std::vector<std::size_t> wall_cells_;  // plane slots, ascending; rebuilt when walls change
     bool wall_cells_stale_ = false;
     double omega_;
     std::array<double, 3> body_force_;

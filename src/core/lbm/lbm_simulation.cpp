@@ -19,12 +19,12 @@ std::size_t cell_count_for(const LbmConfig& c) {
     return num::checked_alloc_count({c.width, c.height, 2 * kQ}, sizeof(double), "LBM grid size") / (2 * kQ);
 }
 
-PopulationPlanes planes_for(std::size_t cells, std::uint64_t width) {
+PopulationPlanes planes_for(std::size_t cells, const LbmConfig& c) {
     if (cells == 0) return {};
     // Direction i streams into the row cy_i rows away.
-    std::ptrdiff_t shift[kQ];
-    for (int i = 0; i < kQ; ++i) shift[i] = kCy[i] * static_cast<std::ptrdiff_t>(width);
-    return PopulationPlanes(kQ, cells, shift);
+    std::ptrdiff_t rows[kQ];
+    for (int i = 0; i < kQ; ++i) rows[i] = kCy[i];
+    return PopulationPlanes(kQ, static_cast<std::size_t>(c.width), static_cast<std::size_t>(c.height), rows);
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ LbmSimulation::LbmSimulation(const LbmConfig& config)
     : width_(config.width),
       height_(config.height),
       cells_(cell_count_for(config)),
-      planes_(planes_for(cells_, config.width)),
+      planes_(planes_for(cells_, config)),
       omega_(config.omega()),
       body_force_(config.body_force) {
     boundary_.assign(cells_, static_cast<std::uint8_t>(LbmBoundary::Fluid));
@@ -41,9 +41,12 @@ LbmSimulation::LbmSimulation(const LbmConfig& config)
     fill_equilibrium(equilibrium_all(config.init_density, config.init_velocity[0], config.init_velocity[1]));
 }
 
+// Whole planes, padding included: the padding then holds ordinary numbers
+// for the lanes that compute it.
 void LbmSimulation::fill_equilibrium(const Cell& feq) {
     const std::size_t stride = planes_.stride();
-    for (int i = 0; i < kQ; ++i) std::fill_n(planes_.current() + i * stride, cells_, feq[i]);
+    if (cells_ == 0) return;
+    for (int i = 0; i < kQ; ++i) std::fill_n(planes_.current() + i * stride, stride, feq[i]);
 }
 
 void LbmSimulation::run(std::uint64_t steps) {
@@ -67,7 +70,7 @@ void LbmSimulation::bounce_back() {
     if (wall_cells_stale_) {
         wall_cells_.clear();
         for (std::size_t c = 0; c < cells_; ++c)
-            if (is_wall(c)) wall_cells_.push_back(c);
+            if (is_wall(c)) wall_cells_.push_back(planes_.slot(c));
         wall_cells_stale_ = false;
     }
     // Full-way bounce-back: what just arrived in a wall cell leaves again in
@@ -161,13 +164,13 @@ void LbmSimulation::reset_to_equilibrium(double rho, double ux, double uy) {
 
 LbmSimulation::Cell LbmSimulation::cell(std::size_t c) const {
     Cell f{};
-    const double* p = planes_.current() + c;
+    const double* p = planes_.current() + planes_.slot(c);
     for (int i = 0; i < kQ; ++i) f[i] = p[i * planes_.stride()];
     return f;
 }
 
 void LbmSimulation::set_cell(std::size_t c, const Cell& f) {
-    double* p = planes_.current() + c;
+    double* p = planes_.current() + planes_.slot(c);
     for (int i = 0; i < kQ; ++i) p[i * planes_.stride()] = f[i];
 }
 

@@ -94,13 +94,13 @@ private:
     std::uint64_t height_;
     std::size_t cells_;
     // Populations are stored as nine planes of one double per cell
-    // (direction i of cell c at i * planes_.stride() + c), which lets the step
-    // work on runs of cells. The next buffer receives the post-collision
+    // (direction i of cell c at i * planes_.stride() + planes_.slot(c)),
+    // which lets the step work on runs of cells. The next buffer receives the post-collision
     // populations streamed to their destination; the two buffers swap roles
     // after every step.
     PopulationPlanes planes_;
     std::vector<std::uint8_t> boundary_;
-    std::vector<std::size_t> wall_cells_;  // ascending; rebuilt when walls change
+    std::vector<std::size_t> wall_cells_;  // plane slots, ascending; rebuilt when walls change
     bool wall_cells_stale_ = false;
     std::optional<std::array<double, 2>> lid_;
     double omega_;

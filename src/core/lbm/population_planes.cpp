@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/numeric.hpp"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -60,10 +62,16 @@ void* allocate_planes(std::size_t bytes) {
 
 void free_planes(void* p) noexcept { std::free(p); }
 
-PopulationPlanes::PopulationPlanes(int q, std::size_t cells, const std::ptrdiff_t* dst_row_shift) {
+PopulationPlanes::PopulationPlanes(int q, std::size_t width, std::size_t rows, const std::ptrdiff_t* dst_rows) {
     if (q <= 0 || q > kMaxQ) throw std::invalid_argument("unsupported lattice");
-    if (cells == 0) return;
-    const std::size_t base = (cells + kLine - 1) / kLine * kLine;
+    if (width == 0 || rows == 0) return;
+    width_ = width;
+    const std::size_t line_width = (width + kLine - 1) / kLine * kLine;
+    pitch_ = (line_width - width) * 8 <= width ? line_width : width;
+    const std::size_t plane = num::checked_product({pitch_, rows}, "LBM grid size");
+    const std::size_t base = (plane + kLine - 1) / kLine * kLine;
+    std::ptrdiff_t shift[kMaxQ];
+    for (int i = 0; i < q; ++i) shift[i] = dst_rows[i] * static_cast<std::ptrdiff_t>(pitch_);
     // Plane stride and shift of the second set in whole cache lines, each
     // tried over one page; the least crowding in both step directions wins,
     // the least padding among equals.
@@ -72,24 +80,25 @@ PopulationPlanes::PopulationPlanes(int q, std::size_t cells, const std::ptrdiff_
     std::size_t best_shift = 0;
     for (std::size_t pad = 0; pad < kPage && best_cost != 0; pad += kLine) {
         const std::size_t stride = base + pad;
-        for (std::size_t shift = 0; shift < kPage && best_cost != 0; shift += kLine) {
-            const std::size_t second = q * stride + shift;
-            const std::size_t cost = crowding(q, stride, 0, second, dst_row_shift) +
-                                     crowding(q, stride, second, 0, dst_row_shift);
+        for (std::size_t sh = 0; sh < kPage && best_cost != 0; sh += kLine) {
+            const std::size_t second = q * stride + sh;
+            const std::size_t cost = crowding(q, stride, 0, second, shift) + crowding(q, stride, second, 0, shift);
             if (cost < best_cost) {
                 best_cost = cost;
                 best_stride = stride;
-                best_shift = shift;
+                best_shift = sh;
             }
         }
     }
     stride_ = best_stride;
-    // Lead-in so that cell 1 of every plane, where the packed runs start,
-    // begins a cache line.
-    const std::size_t lead = kLine - 1;
-    offset_[0] = lead;
-    offset_[1] = lead + q * stride_ + best_shift;
-    storage_.assign(offset_[1] + q * stride_, 0.0);
+    offset_[1] = num::checked_product({static_cast<std::uint64_t>(q), stride_}, "LBM grid size") + best_shift;
+    const std::size_t total = num::checked_product({2, offset_[1]}, "LBM grid size");
+    num::check_alloc(total, sizeof(double));
+    // Measured on the development machine for both lattices: with up to about
+    // 42 MB per buffer the next step still finds most lines in the last-level
+    // cache and cached stores are faster; from about 58 MB streaming ones are.
+    stream_ = whole_line_rows() && offset_[1] * sizeof(double) > (std::size_t{48} << 20);
+    storage_.assign(total, 0.0);
 }
 
 }  // namespace quorvindel::lbm
