@@ -72,13 +72,14 @@ PopulationPlanes::PopulationPlanes(int q, std::size_t width, std::size_t rows, c
     const std::size_t base = (plane + kLine - 1) / kLine * kLine;
     std::ptrdiff_t shift[kMaxQ];
     for (int i = 0; i < q; ++i) shift[i] = dst_rows[i] * static_cast<std::ptrdiff_t>(pitch_);
-    // Plane stride and shift of the second set in whole cache lines, each
-    // tried over one page; the least crowding in both step directions wins,
-    // the least padding among equals.
+    // Plane stride and shift of the second set in whole cache lines: the
+    // shift tried over one page, the padding over 16 lines (wider padding
+    // finds no better spread for any grid of a few rows or more); the least
+    // crowding in both step directions wins, the least padding among equals.
     std::size_t best_cost = static_cast<std::size_t>(-1);
     std::size_t best_stride = base;
     std::size_t best_shift = 0;
-    for (std::size_t pad = 0; pad < kPage && best_cost != 0; pad += kLine) {
+    for (std::size_t pad = 0; pad < 16 * kLine && best_cost != 0; pad += kLine) {
         const std::size_t stride = base + pad;
         for (std::size_t sh = 0; sh < kPage && best_cost != 0; sh += kLine) {
             const std::size_t second = q * stride + sh;
