@@ -51,7 +51,9 @@ QV_LBM_INLINE void store(double* p, Pack<L> v) {
 template <int L>
 QV_LBM_INLINE void store_stream(double* p, Pack<L> v) {
     using Slot = typename PackTypes<L>::Slot;
-#if defined(__x86_64__)
+#if defined(__clang__)
+    __builtin_nontemporal_store(v, reinterpret_cast<Slot*>(p));
+#elif defined(__x86_64__)
     // Written as assembly so that each width's instruction appears only in
     // code compiled for an instruction set that has it.
     if constexpr (L == 8) {
