@@ -111,14 +111,18 @@ QV_LBM_INLINE void row_step(const Row<K>& row, const typename K::Rates& p) {
     cell_scalar<K, kForce>(row, w - 1, p);
 }
 
-// The same row in whole packs from x = 0, for rows that start on a pack
-// boundary in both buffers and have room for a whole last pack (the row
-// pitch is a multiple of the pack). Every store writes one aligned pack: the
-// directions along x land one cell off the computed packs, so their windows
-// are slid together from the previous and the current pack, and the two
-// windows that cross the periodic seam are written when the row is done.
-// Lanes past the row end compute whatever the padding holds and land in the
-// padding; no cell reads them. With kStream the stores bypass the caches.
+// The same row in whole packs from x = 0, for rows that start on a cache
+// line in both buffers and have room for a whole last line (the row pitch is
+// a multiple of 8). Every store is an aligned pack: the directions along x
+// land one cell off the computed packs, so their packs are slid together
+// from neighbouring packs; the +x run that starts at the seam and the -x run
+// that ends there are written when the row is done, the other -x runs one
+// run late. Lanes past the row end compute whatever the padding holds and
+// land in the padding; no cell reads them.
+//
+// With streaming stores (kStreamRequested) the stores bypass the caches, and
+// a run is a whole cache line written by consecutive stores: a line written
+// in pieces between other lines' stores would go to memory in pieces.
 template <int L, bool kStream>
 QV_LBM_INLINE void put(double* p, simd::Pack<L> v) {
     if constexpr (kStream)
@@ -127,51 +131,78 @@ QV_LBM_INLINE void put(double* p, simd::Pack<L> v) {
         simd::store<L>(p, v);
 }
 
-template <class K, int L, bool kForce, bool kStream>
+template <class K, int L, bool kForce, bool kStreamRequested>
 QV_LBM_INLINE void row_step_aligned(const Row<K>& row, const typename K::Rates& p) {
 #if QV_LBM_PACKED
     using V = simd::Pack<L>;
+    // Packs of two doubles would need four packs per direction and line in
+    // flight, more than the registers hold: there cached stores are faster.
+    constexpr bool kStream = kStreamRequested && L >= 4;
+    constexpr int P = kStream ? 8 / L : 1;  // packs per line written at once
+    constexpr std::size_t LW = P * L;
     const std::size_t w = row.width;
-    const std::size_t last = (w - 1) / L * L;  // the pack holding cell w - 1
-    V prev[K::kQ] = {};
-    V first[K::kQ] = {};
-    for (std::size_t x = 0; x <= last; x += L) {
-        const std::uint8_t* labels = row.boundary + x;
-        std::uint8_t tail[L] = {};  // labels of a last pack that reaches into the padding
-        if (x + L > w) {
-            for (std::size_t k = 0; k < w - x; ++k) tail[k] = labels[k];
-            labels = tail;
+    const std::size_t last = (w - 1) / LW * LW;  // the run holding cell w - 1
+    V first[P][K::kQ] = {};  // the row's first run
+    V prev[P][K::kQ] = {};   // the run before the current one
+    for (std::size_t x = 0; x <= last; x += LW) {
+        V post[P][K::kQ];
+        for (int m = 0; m < P; ++m) {
+            const std::size_t xm = x + m * L;
+            const std::uint8_t* labels = row.boundary + xm;
+            std::uint8_t tail[L] = {};  // labels of a pack that reaches into the padding
+            if (xm + L > w) {
+                for (std::size_t k = 0; xm + k < w; ++k) tail[k] = labels[k];
+                labels = tail;
+            }
+            collide_packed<K, L, kForce>(row, xm, labels, p, post[m]);
         }
-        V post[K::kQ];
-        collide_packed<K, L, kForce>(row, x, labels, p, post);
 #pragma GCC unroll 19
         for (int i = 0; i < K::kQ; ++i) {
+            double* d = row.dst[i];
             if (K::kCx[i] == 0) {
-                put<L, kStream>(row.dst[i] + x, post[i]);
-                continue;
+                for (int m = 0; m < P; ++m) put<L, kStream>(d + x + m * L, post[m][i]);
+            } else if (x != 0) {
+                if (K::kCx[i] > 0) {  // cells x - 1 ... x + LW - 2 to run x
+                    for (int m = 0; m < P; ++m) {
+                        const V& before = m ? post[m - 1][i] : prev[P - 1][i];
+                        put<L, kStream>(d + x + m * L, simd::slide<L - 1, L>(before, post[m][i]));
+                    }
+                } else {  // cells x - LW + 1 ... x to run x - LW
+                    for (int m = 0; m < P; ++m) {
+                        const V& after = m + 1 < P ? prev[m + 1][i] : post[0][i];
+                        put<L, kStream>(d + x - LW + m * L, simd::slide<1, L>(prev[m][i], after));
+                    }
+                }
             }
-            if (x == 0)
-                first[i] = post[i];
-            else if (K::kCx[i] > 0)  // cells x - 1 ... x + L - 2
-                put<L, kStream>(row.dst[i] + x, simd::slide<L - 1, L>(prev[i], post[i]));
-            else  // cells x - L + 1 ... x
-                put<L, kStream>(row.dst[i] + x - L, simd::slide<1, L>(prev[i], post[i]));
-            prev[i] = post[i];
+        }
+#pragma GCC unroll 19
+        for (int i = 0; i < K::kQ; ++i) {
+            if (K::kCx[i] == 0) continue;
+            for (int m = 0; m < P; ++m) {
+                if (x == 0) first[m][i] = post[m][i];
+                prev[m][i] = post[m][i];
+            }
         }
     }
     // Across the seam: cell w - 1 moving in +x lands on cell 0, cell 0
-    // moving in -x on cell w - 1 (lane j of the last window).
-    const std::size_t j = w - 1 - last;
+    // moving in -x on cell w - 1 (lane j of pack mj of the last run).
+    const std::size_t mj = (w - 1 - last) / L;
+    const std::size_t j = (w - 1 - last) % L;
 #pragma GCC unroll 19
     for (int i = 0; i < K::kQ; ++i) {
+        double* d = row.dst[i];
         if (K::kCx[i] > 0) {
-            V window = simd::slide<L - 1, L>(prev[i], first[i]);
-            window[0] = prev[i][j];
-            put<L, kStream>(row.dst[i], window);
+            for (int m = 0; m < P; ++m) {
+                V window = simd::slide<L - 1, L>(m ? first[m - 1][i] : prev[P - 1][i], first[m][i]);
+                if (m == 0) window[0] = prev[mj][i][j];
+                put<L, kStream>(d + m * L, window);
+            }
         } else if (K::kCx[i] < 0) {
-            V window = simd::slide<1, L>(prev[i], first[i]);
-            window[j] = first[i][0];
-            put<L, kStream>(row.dst[i] + last, window);
+            for (int m = 0; m < P; ++m) {
+                V window = simd::slide<1, L>(prev[m][i], m + 1 < P ? prev[m + 1][i] : first[0][i]);
+                if (static_cast<std::size_t>(m) == mj) window[j] = first[0][i][0];
+                put<L, kStream>(d + last + m * L, window);
+            }
         }
     }
 #else
