@@ -1,7 +1,6 @@
 #include "core/lbm/population_planes.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -48,19 +47,21 @@ std::size_t crowding(int q, std::size_t stride, std::size_t src, std::size_t dst
 
 }  // namespace
 
+namespace {
+// Cache-line aligned always; buffers of several huge pages start on one.
+std::size_t plane_alignment(std::size_t bytes) { return bytes >= 2 * kHuge ? kHuge : 64; }
+}  // namespace
+
 void* allocate_planes(std::size_t bytes) {
-    // Cache-line aligned always; buffers of several huge pages start on one.
-    const std::size_t align = bytes >= 2 * kHuge ? kHuge : 64;
-    const std::size_t size = (bytes + align - 1) / align * align;
-    void* p = std::aligned_alloc(align, size == 0 ? align : size);
-    if (!p) throw std::bad_alloc();
+    const std::size_t align = plane_alignment(bytes);
+    void* p = ::operator new(bytes, std::align_val_t(align));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (align == kHuge) madvise(p, size, MADV_HUGEPAGE);  // advice only; failure changes nothing
+    if (align == kHuge) madvise(p, bytes / kHuge * kHuge, MADV_HUGEPAGE);  // advice only; failure changes nothing
 #endif
     return p;
 }
 
-void free_planes(void* p) noexcept { std::free(p); }
+void free_planes(void* p, std::size_t bytes) noexcept { ::operator delete(p, std::align_val_t(plane_alignment(bytes))); }
 
 PopulationPlanes::PopulationPlanes(int q, std::size_t width, std::size_t rows, const std::ptrdiff_t* dst_rows) {
     if (q <= 0 || q > kMaxQ) throw std::invalid_argument("unsupported lattice");
@@ -93,7 +94,7 @@ PopulationPlanes::PopulationPlanes(int q, std::size_t width, std::size_t rows, c
     }
     stride_ = best_stride;
     offset_[1] = num::checked_product({static_cast<std::uint64_t>(q), stride_}, "LBM grid size") + best_shift;
-    const std::size_t total = num::checked_product({2, offset_[1]}, "LBM grid size");
+    const std::size_t total = offset_[1] + (offset_[1] - best_shift);
     num::check_alloc(total, sizeof(double));
     // Measured on the development machine for both lattices: with up to about
     // 42 MB per buffer the next step still finds most lines in the last-level

@@ -26,7 +26,7 @@
 namespace quorvindel::lbm {
 
 void* allocate_planes(std::size_t bytes);
-void free_planes(void* p) noexcept;
+void free_planes(void* p, std::size_t bytes) noexcept;
 
 // Arrays aligned to a cache line; large ones are offered to the kernel for
 // huge pages (fewer TLB misses over the many streams of a step).
@@ -37,7 +37,7 @@ struct PlaneAllocator {
     template <class U>
     PlaneAllocator(const PlaneAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(allocate_planes(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t) noexcept { free_planes(p); }
+    void deallocate(T* p, std::size_t n) noexcept { free_planes(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const PlaneAllocator<U>&) const noexcept {
         return true;
