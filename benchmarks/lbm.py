@@ -12,10 +12,11 @@ of whole steps through Python, with their spread.
 Bytes per cell update. The step is one pass over the grid: it reads the 9
 (D3Q19: 19) populations of every cell and writes 9 (19). The ideal one-pass
 figure is 144 (304) bytes: each written line is not read first. The step moves
-exactly that once a population buffer exceeds 48 MiB, because it then writes
-past the caches with streaming stores; a smaller grid writes through the
-caches, which read every written line first (write allocate), so when it
-comes from memory it moves 216 (456) bytes. Both are printed with the share
+exactly that once a population buffer exceeds 48 MiB and its rows fill whole
+cache lines (padded when that costs at most an eighth more), because it then
+writes past the caches with streaming stores (with AVX2 or AVX-512 packs); a
+smaller grid writes through the caches, which read every written line first
+(write allocate), so when it comes from memory it moves 216 (456) bytes. Both are printed with the share
 of the measured bandwidth they reach (MLUPS x bytes / bandwidth).
 
 Bandwidth references, each sampled right before every timed run of the step:
