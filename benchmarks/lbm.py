@@ -1,17 +1,40 @@
-"""Lid-driven cavity: PyLbmSimulation.step against a vectorised NumPy D2Q9 step
-of the same scheme and against the machine's memory bandwidth; then a D3Q19
-channel (PyLbm3dSimulation, body force, walls on two faces) the same way.
+"""Lattice Boltzmann steps against a vectorised NumPy step of the same scheme
+and against the memory bandwidth measured in the same run: a D2Q9 lid-driven
+cavity (PyLbmSimulation) and a D3Q19 channel (PyLbm3dSimulation, body force,
+walls on two faces).
 
-    PYTHONPATH=build/dev python benchmarks/lbm.py
+    PYTHONPATH=build/dev taskset -c 3 python benchmarks/lbm.py
 
-MLUPS = million lattice (cell) updates per second, single-threaded. The 2-D
-bandwidth bound assumes a two-pass step moving 288 bytes per cell update (9
-doubles read and written by the collision, again by the streaming); the 3-D
-bound assumes a one-pass step moving 456 bytes per cell update (19 doubles
-read, written, and read for ownership of the written line). Both use the
-rate of a large NumPy copy measured in the same run.
+Pin the run to one core (taskset): every figure is single-threaded. MLUPS =
+million lattice (cell) updates per second, the median of several timed runs
+of whole steps through Python, with their spread.
+
+Bytes per cell update. The step is one pass over the grid: it reads the 9
+(D3Q19: 19) populations of every cell and writes 9 (19). The ideal one-pass
+figure is 144 (304) bytes: each written line is not read first. The step moves
+exactly that once a population buffer exceeds 48 MiB and its rows fill whole
+cache lines (padded when that costs at most an eighth more), because it then
+writes past the caches with streaming stores (with AVX2 or AVX-512 packs); a
+smaller grid writes through the caches, which read every written line first
+(write allocate), so when it comes from memory it moves 216 (456) bytes. Both are printed with the share
+of the measured bandwidth they reach (MLUPS x bytes / bandwidth).
+
+Bandwidth references, each sampled right before every timed run of the step:
+copy = a large NumPy array copy (16 bytes per element: read + write; the C
+library copies large arrays without reading the destination), triad = a
+compiled a[i] = b[i] + s c[i] loop (24 bytes per element, the STREAM count;
+its plain stores also read each written line, so it reports less than copy).
+The compiler that builds the extension builds the triad.
+
+The last line is the ratio to the NumPy reference.
 """
 
+import ctypes
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
 import time
 
 import numpy as np
@@ -26,7 +49,6 @@ W = np.array([4 / 9, 1 / 9, 1 / 9, 1 / 9, 1 / 9, 1 / 36, 1 / 36, 1 / 36, 1 / 36]
 OPP = np.array([0, 3, 4, 1, 2, 7, 8, 5, 6])
 VISCOSITY = 0.01
 LID = (0.1, 0.0)
-BYTES_PER_UPDATE = 288
 
 CX3 = np.array([0, 1, -1, 0, 0, 0, 0, 1, -1, 1, -1, 1, -1, 1, -1, 0, 0, 0, 0])
 CY3 = np.array([0, 0, 0, 1, -1, 0, 0, 1, 1, -1, -1, 0, 0, 0, 0, 1, -1, 1, -1])
@@ -34,7 +56,16 @@ CZ3 = np.array([0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0, 1, 1, -1, -1, 1, 1, -1, -1])
 W3 = np.array([1 / 3] + [1 / 18] * 6 + [1 / 36] * 12)
 OPP3 = np.array([0, 2, 1, 4, 3, 6, 5, 10, 9, 8, 7, 14, 13, 12, 11, 18, 17, 16, 15])
 FORCE3 = (1e-5, 0.0, 0.0)
-BYTES_PER_UPDATE_3D = 456
+
+# Grids: the power-of-two sizes with their neighbours, and where the NumPy
+# reference runs too.
+SIZES_2D = [(128, True), (250, False), (256, False), (262, False), (1000, False), (1024, True), (1048, False),
+            (2040, False), (2048, True), (2056, False)]
+SIZES_3D = [(64, True), (127, False), (128, True), (129, False)]
+REPEATS = 5
+BUDGET = 0.4  # seconds per timed run of the step
+
+STREAM_BUFFER_BYTES = 48 << 20  # one population buffer beyond which the step streams its stores
 
 
 class NumpyCavity:
@@ -86,7 +117,6 @@ class NumpyChannel3d:
         self.walls = np.zeros((n, n, n), dtype=bool)
         self.walls[:, 0, :] = self.walls[:, -1, :] = True
         self.c = [a.astype(float) for a in (CX3, CY3, CZ3)]
-        self.w = W3[:, None, None, None]
 
     def step(self):
         f, om = self.f, self.omega
@@ -125,26 +155,97 @@ def quorvindel_cavity(n):
     return sim
 
 
-def mlups(step, cells, budget):
-    step()  # warm up: page in the buffers
-    steps, start = 0, time.perf_counter()
-    while True:
-        step()
-        steps += 1
-        elapsed = time.perf_counter() - start
-        if elapsed >= budget:
-            return steps, cells * steps / elapsed / 1e6
+TRIAD_SOURCE = """
+#include <stddef.h>
+extern "C" void triad(double* a, const double* b, const double* c, double s, size_t n) {
+    for (size_t i = 0; i < n; ++i) a[i] = b[i] + s * c[i];
+}
+"""
 
 
-def copy_bandwidth():
-    a = np.ones(64 * 1024 * 1024 // 8 * 8)  # 512 MiB
-    b = np.empty_like(a)
-    best = 0.0
-    for _ in range(5):
+class Bandwidth:
+    """Copy and triad rates over arrays far larger than the caches."""
+
+    def __init__(self, elements=32 * 1024 * 1024):  # 256 MiB per array
+        self.a = np.ones(elements)
+        self.b = np.ones(elements)
+        self.c = np.ones(elements)
+        self.triad_fn = self._build_triad()
+        self.copy_samples = []
+        self.triad_samples = []
+        self.sample()  # page in
+
+    @staticmethod
+    def _build_triad():
+        tmp = tempfile.mkdtemp(prefix="qv_triad_")
+        src = os.path.join(tmp, "triad.cpp")
+        lib = os.path.join(tmp, "triad.so")
+        with open(src, "w") as out:
+            out.write(TRIAD_SOURCE)
+        cxx = os.environ.get("CXX", "g++")
+        subprocess.run([cxx, "-O2", "-shared", "-fPIC", src, "-o", lib], check=True)
+        fn = ctypes.CDLL(lib).triad
+        ptr = ctypes.POINTER(ctypes.c_double)
+        fn.argtypes = [ptr, ptr, ptr, ctypes.c_double, ctypes.c_size_t]
+        fn.restype = None
+        return fn
+
+    def sample(self):
+        """One copy and one triad run; returns (copy, triad) in bytes/s."""
+        a, b, c = self.a, self.b, self.c
         start = time.perf_counter()
         np.copyto(b, a)
-        best = max(best, 2 * a.nbytes / (time.perf_counter() - start))  # read + write
-    return best
+        copy = 2 * a.nbytes / (time.perf_counter() - start)
+        ptr = ctypes.POINTER(ctypes.c_double)
+        args = [x.ctypes.data_as(ptr) for x in (a, b, c)]
+        start = time.perf_counter()
+        self.triad_fn(args[0], args[1], args[2], 3.0, a.size)
+        triad = 3 * a.nbytes / (time.perf_counter() - start)
+        self.copy_samples.append(copy)
+        self.triad_samples.append(triad)
+        return copy, triad
+
+
+def moved_bytes(q, width, rows):
+    """Bytes the step moves per cell update when its grid lives in memory."""
+    line = -(-width // 8) * 8
+    pitch = line if (line - width) * 8 <= width else width
+    streams = pitch % 8 == 0 and q * pitch * rows * 8 > STREAM_BUFFER_BYTES
+    return (2 if streams else 3) * q * 8, streams
+
+
+def time_step(step, cells, bw):
+    """Median MLUPS with spread, and the shares of copy and triad per run."""
+    step()  # warm up: page in both buffers
+    start = time.perf_counter()
+    step()
+    per_step = time.perf_counter() - start
+    k = max(1, int(BUDGET / per_step))
+    rates, pairs = [], []
+    for _ in range(REPEATS):
+        pair = bw.sample()
+        start = time.perf_counter()
+        for _ in range(k):
+            step()
+        rates.append(cells * k / (time.perf_counter() - start) / 1e6)
+        pairs.append(pair)
+    return rates, pairs
+
+
+def numpy_rate(ref, cells):
+    ref.step()
+    steps, start = 0, time.perf_counter()
+    while True:
+        ref.step()
+        steps += 1
+        elapsed = time.perf_counter() - start
+        if elapsed >= 0.5:
+            return cells * steps / elapsed / 1e6
+
+
+def share(rates, pairs, nbytes, which):
+    """Median over runs of MLUPS x bytes / bandwidth (which: 0 copy, 1 triad)."""
+    return statistics.median(r * 1e6 * nbytes / p[which] for r, p in zip(rates, pairs))
 
 
 def check_agreement(n=64, steps=50):
@@ -165,38 +266,84 @@ def check_agreement_3d(n=16, steps=20):
     return float(np.max(np.abs(got - ref.f.sum(axis=0))))
 
 
-def main():
-    print(f"quorvindel {quorvindel.__version__}, numpy {np.__version__}")
-    print(f"NumPy reference vs quorvindel after 50 steps (64^2): max |d rho| = {check_agreement():.1e}")
-    bw = copy_bandwidth()
-    bound = bw / BYTES_PER_UPDATE / 1e6
-    print(f"copy bandwidth {bw / 1e9:.1f} GB/s -> bound {bound:.1f} MLUPS at {BYTES_PER_UPDATE} B/update\n")
-    header = f"{'grid':>10} {'steps':>6} {'quorvindel':>11} {'numpy':>8} {'ratio':>7} {'of bound':>9}"
-    print(header)
-    print("-" * len(header))
-    for n in (128, 512, 2048):
-        sim = quorvindel_cavity(n)
-        steps, q = mlups(sim.step, n * n, 1.0)
-        del sim
-        ref = NumpyCavity(n)
-        _, r = mlups(ref.step, n * n, 1.0 if n < 2048 else 0.5)
-        del ref
-        print(f"{n:>5}x{n:<4} {steps:>6} {q:>8.1f} MLUPS {r:>8.2f} {q / r:>6.1f}x {q / bound:>8.2f}")
+HEADER = (
+    f"{'grid':>11} {'MLUPS':>7} {'spread':>13} {'numpy':>7} {'ratio':>7}  {'stores':>9} {'B/upd':>5}"
+    f"  {'copy:moved':>10} {'ideal':>5}  {'triad:moved':>11} {'ideal':>5}"
+)
 
-    print(f"\nD3Q19: NumPy reference vs quorvindel after 20 steps (16^3): max |d rho| = {check_agreement_3d():.1e}")
-    bound3 = bw / BYTES_PER_UPDATE_3D / 1e6
-    print(f"bound {bound3:.1f} MLUPS at {BYTES_PER_UPDATE_3D} B/update\n")
-    print(header)
-    print("-" * len(header))
-    for n in (64, 128):
-        sim = quorvindel_channel3d(n)
-        steps, q = mlups(sim.step, n**3, 1.0)
+
+def run_lattice(title, q, sizes, make_sim, make_ref, cells_of, label_of, bw):
+    ideal = 2 * q * 8
+    print(f"\n{title}: ideal one pass {ideal} B/update; {3 * q * 8} B with cached stores from memory")
+    print(HEADER)
+    print("-" * len(HEADER))
+    results = {}
+    for n, with_ref in sizes:
+        cells = cells_of(n)
+        sim = make_sim(n)
+        rates, pairs = time_step(sim.step, cells, bw)
         del sim
-        ref = NumpyChannel3d(n)
-        _, r = mlups(ref.step, n**3, 1.0 if n < 128 else 0.5)
-        del ref
-        print(f"{n:>4}^3     {steps:>6} {q:>8.1f} MLUPS {r:>8.2f} {q / r:>6.1f}x {q / bound3:>8.2f}")
+        ref_rate = None
+        if with_ref:
+            ref = make_ref(n)
+            ref_rate = numpy_rate(ref, cells)
+            del ref
+        rows = cells // n
+        moved, streams = moved_bytes(q, n, rows)
+        med = statistics.median(rates)
+        results[n] = (med, ref_rate, share(rates, pairs, ideal, 0))
+        ref_text = f"{ref_rate:7.2f} {med / ref_rate:6.0f}x" if ref_rate else f"{'':7} {'':7}"
+        print(
+            f"{label_of(n):>11} {med:7.1f} {f'[{min(rates):.1f}-{max(rates):.1f}]':>13} {ref_text}"
+            f"  {'streaming' if streams else 'cached':>9} {moved:5d}"
+            f"  {share(rates, pairs, moved, 0):10.2f} {share(rates, pairs, ideal, 0):5.2f}"
+            f"  {share(rates, pairs, moved, 1):11.2f} {share(rates, pairs, ideal, 1):5.2f}",
+            flush=True,
+        )
+    return results
+
+
+def neighbours(results, pairs):
+    # Compared as shares of the copy bandwidth of their own runs, which
+    # takes out drift of the machine between the sizes.
+    for n, lo, hi in pairs:
+        if n in results and lo in results and hi in results:
+            mean = (results[lo][2] + results[hi][2]) / 2
+            print(f"  {n}: {results[n][2] / mean:.2f} of the mean of {lo} and {hi}")
+
+
+def main():
+    load = " ".join(f"{x:.1f}" for x in os.getloadavg())
+    cpus = sorted(os.sched_getaffinity(0))
+    print(f"quorvindel {quorvindel.__version__}, numpy {np.__version__}; load average {load}; CPUs {cpus}")
+    print(f"NumPy reference vs quorvindel after 50 steps (64^2): max |d rho| = {check_agreement():.1e}")
+    print(f"D3Q19: NumPy reference vs quorvindel after 20 steps (16^3): max |d rho| = {check_agreement_3d():.1e}")
+    bw = Bandwidth()
+
+    r2 = run_lattice(
+        "D2Q9 lid-driven cavity", 9, SIZES_2D, quorvindel_cavity, NumpyCavity, lambda n: n * n, lambda n: f"{n}^2", bw
+    )
+    r3 = run_lattice(
+        "D3Q19 channel", 19, SIZES_3D, quorvindel_channel3d, NumpyChannel3d, lambda n: n**3, lambda n: f"{n}^3", bw
+    )
+
+    copy = bw.copy_samples
+    triad = bw.triad_samples
+    print(
+        f"\nbandwidth over the run: copy {statistics.median(copy) / 1e9:.1f} GB/s [{min(copy) / 1e9:.1f}-{max(copy) / 1e9:.1f}],"
+        f" triad {statistics.median(triad) / 1e9:.1f} GB/s [{min(triad) / 1e9:.1f}-{max(triad) / 1e9:.1f}]"
+    )
+    print("power-of-two sizes against their neighbours (MLUPS per copy bandwidth of the same runs):")
+    neighbours(r2, [(256, 250, 262), (1024, 1000, 1048), (2048, 2040, 2056)])
+    neighbours(r3, [(128, 127, 129)])
+    if 2048 in r2:
+        print(f"D2Q9 2048^2: {r2[2048][2]:.2f} of the 144-byte one-pass bound at the copy bandwidth")
+    if 128 in r3:
+        print(f"D3Q19 128^3: {r3[128][2]:.2f} of the 304-byte one-pass bound at the copy bandwidth")
+    parts = [f"D2Q9 {n}^2 {r2[n][0] / r2[n][1]:.0f}x" for n, ref in SIZES_2D if ref and r2[n][1]]
+    parts += [f"D3Q19 {n}^3 {r3[n][0] / r3[n][1]:.0f}x" for n, ref in SIZES_3D if ref and r3[n][1]]
+    print("ratio to the NumPy reference: " + ", ".join(parts))
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

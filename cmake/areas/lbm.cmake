@@ -3,6 +3,7 @@ list(APPEND QV_CORE_SOURCES
   src/core/lbm/lbm_simulation.cpp
   src/core/lbm/lbm_step.cpp
   src/core/lbm/lbm_diagnostics.cpp
+  src/core/lbm/population_planes.cpp
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/lbm.cpp

@@ -101,6 +101,14 @@ def box_walls(sim):
     sim.set_boundary(3, 1, 1, lbm.LbmBoundary.Inlet)
 
 
+def scattered_walls(sim):
+    # Walls on both sides of the periodic seam in x and inside rows, so that
+    # rows differ along x.
+    nx, ny, nz = sim.dimensions()
+    for x, y, z in [(0, 0, 0), (nx - 1, ny - 1, nz - 1), (nx // 2, 0, nz - 1), (nx - 2, ny // 2, 0), (1, ny - 1, nz // 2)]:
+        sim.set_boundary(x, y, z, WALL)
+
+
 CASES = {
     "force-walls-9x5x4": (dict(nx=9, ny=5, nz=4, force=(1e-4, -3e-5, 2e-5), init_u=(0.03, 0.0, -0.01)), box_walls),
     "periodic-6x6x6": (dict(nx=6, ny=6, nz=6, viscosity=0.2, init_u=(0.02, 0.01, 0.04)), None),
@@ -108,6 +116,13 @@ CASES = {
     "long-rows-19x3x2": (dict(nx=19, ny=3, nz=2, rho0=1.2, force=(2e-4, 0.0, 0.0)), box_walls),
     "negative-density": (dict(nx=5, ny=3, nz=3, rho0=-1.0, force=(1e-18, 0.0, 0.0)), None),
     "infinite-density": (dict(nx=4, ny=3, nz=2, rho0=float("inf")), None),
+    # Rows of whole cache lines, or padded up to them, run in whole packs:
+    # the windows across the seam, a single pack per row, and walls in a
+    # last pack that reaches into the padding.
+    "lines-16x3x3": (dict(nx=16, ny=3, nz=3, force=(1e-4, 0.0, 0.0), init_u=(0.02, 0.01, 0.0)), scattered_walls),
+    "one-pack-8x2x3": (dict(nx=8, ny=2, nz=3, init_u=(0.0, 0.01, -0.02)), scattered_walls),
+    "padded-31x3x4": (dict(nx=31, ny=3, nz=4, rho0=1.1, force=(2e-4, -1e-4, 0.0)), scattered_walls),
+    "padded-box-57x3x3": (dict(nx=57, ny=3, nz=3, init_u=(0.01, -0.02, 0.03)), box_walls),
 }
 
 
@@ -132,6 +147,26 @@ def test_steps_match_numpy_reference_bit_for_bit(case):
         f = step(f, walls, omega, force)
         assert_fields_equal(sim, f, walls)
     assert sim.step_count == 6
+
+
+def test_grid_beyond_the_caches_matches_numpy_reference():
+    # Large enough (over 48 MiB per buffer) for the step to write past the
+    # caches, with padded rows; walls scattered over the grid make the rows
+    # differ from the first step on.
+    nx = ny = nz = 70
+    force = (1e-4, -3e-5, 2e-5)
+    sim, f, omega = make(nx, ny, nz, force=force, init_u=(0.03, 0.0, -0.01))
+    rng = np.random.default_rng(11)
+    walls = np.zeros((nz, ny, nx), dtype=bool)
+    for x, y, z in zip(rng.integers(0, nx, 3000), rng.integers(0, ny, 3000), rng.integers(0, nz, 3000)):
+        sim.set_boundary(int(x), int(y), int(z), WALL)
+        walls[z, y, x] = True
+    sim.step()
+    f = step(f, walls, omega, force)
+    np.testing.assert_array_equal(sim.density_field(), density(f).ravel())
+    u = velocity(f, walls)
+    for x, y, z in zip(rng.integers(0, nx, 500), rng.integers(0, ny, 500), rng.integers(0, nz, 500)):
+        assert sim.velocity_at(int(x), int(y), int(z)) == [float(c[z, y, x]) for c in u]
 
 
 def test_small_config_starts_uniform_at_rest():

@@ -121,6 +121,13 @@ def nothing(sim):
     pass
 
 
+def seam_walls(sim):
+    # Walls on both sides of the periodic seam and one inside a row, so that
+    # every way across the seam carries a difference.
+    for x, y in [(0, 0), (sim.width - 1, 0), (sim.width // 2, sim.height - 1), (sim.width - 2, sim.height // 2)]:
+        sim.set_boundary(x, y, WALL)
+
+
 def lid_only(sim):
     sim.set_lid_velocity([0.08, 0.01])
 
@@ -139,6 +146,16 @@ CASES = {
     "negative-density-force": (dict(width=10, height=4, rho0=-1.0, force=(1e-18, 2e-18)), channel, None),
     "infinite-density": (dict(width=9, height=3, rho0=float("inf")), nothing, None),
     "overflowing-force": (dict(width=9, height=3, rho0=1e-20, force=(0.0, 1e300)), lid_only, None),
+    # Rows of whole cache lines, or padded up to them, run in whole packs:
+    # the windows across the seam, a single pack per row, and walls in a
+    # last pack that reaches into the padding.
+    "cavity-lid-64x6": (dict(width=64, height=6, force=(1e-4, 0.0)), cavity, None),
+    "channel-16x5": (dict(width=16, height=5, init_u=(0.05, 0.01)), channel, None),
+    "one-pack-8x3": (dict(width=8, height=3, init_u=(0.02, 0.01)), seam_walls, None),
+    "padded-cavity-57x5": (dict(width=57, height=5, init_u=(0.02, -0.01)), cavity, None),
+    "padded-labels-31x4": (dict(width=31, height=4, force=(2e-4, 1e-4)), labels_under_lid, None),
+    "padded-seam-100x3": (dict(width=100, height=3, viscosity=0.3, force=(1e-3, 0.0)), seam_walls, None),
+    "padded-one-row-63x1": (dict(width=63, height=1, init_u=(0.04, 0.0)), seam_walls, None),
 }
 
 
@@ -155,6 +172,45 @@ def test_steps_match_numpy_reference_bit_for_bit(case):
         f = step(f, walls, omega, kwargs.get("force", (0.0, 0.0)), lid)
         assert_fields_equal(sim, f, walls)
     assert sim.step_count == 12
+
+
+def test_grid_beyond_the_caches_matches_numpy_reference():
+    # Large enough (over 48 MiB per buffer) for the step to write past the
+    # caches, with padded rows; walls scattered over the grid make the rows
+    # differ from the first step on.
+    width, height = 1001, 700
+    sim, f, omega = make(width, height, force=(1e-4, -2e-5), init_u=(0.03, 0.01))
+    sim.add_enclosing_walls()
+    sim.set_lid_velocity([0.1, 0.0])
+    rng = np.random.default_rng(7)
+    walls = np.zeros((height, width), dtype=bool)
+    walls[0, :] = walls[-1, :] = walls[:, 0] = walls[:, -1] = True
+    for x, y in zip(rng.integers(0, width, 4000), rng.integers(0, height, 4000)):
+        sim.set_boundary(int(x), int(y), WALL)
+        walls[y, x] = True
+    sim.step()
+    f = step(f, walls, omega, (1e-4, -2e-5), [0.1, 0.0])
+    assert_fields_equal(sim, f, walls)
+
+
+@pytest.mark.parametrize("width", [13, 57, 64], ids=["narrow-13", "padded-57", "lines-64"])
+def test_inlet_and_outlet_between_steps_match_numpy_reference(width):
+    height = 6
+    sim, f, omega = make(width, height, init_u=(0.02, 0.0))
+    channel(sim)
+    walls = wall_mask(sim)
+    for _ in range(5):
+        lbm.zou_he_velocity_inlet(sim, 0.05)
+        lbm.zou_he_pressure_outlet(sim)
+        inner = f[1:-1]
+        rho = (2.0 * (inner[:, 0, 3] + inner[:, 0, 6] + inner[:, 0, 7]) + (inner[:, 0, 0] + inner[:, 0, 2] + inner[:, 0, 4])) / (
+            1.0 - 0.05
+        )
+        inner[:, 0] = feq(rho[:, None], 0.05, 0.0)[:, 0]
+        inner[:, -1] = inner[:, -2]
+        sim.step()
+        f = step(f, walls, omega)
+        assert_fields_equal(sim, f, walls)
 
 
 def test_run_equals_repeated_steps_and_zero_changes_nothing():

@@ -11,6 +11,7 @@
 #include "core/lbm/d3q19.hpp"
 #include "core/lbm/lbm3d_config.hpp"
 #include "core/lbm/lbm_boundary.hpp"
+#include "core/lbm/population_planes.hpp"
 
 namespace quorvindel::lbm {
 
@@ -62,14 +63,14 @@ private:
     std::uint64_t ny_;
     std::uint64_t nz_;
     std::size_t cells_;
-    // Nineteen planes of cells_ doubles (direction i of cell c at
-    // i * cells_ + c), so the step works on runs of cells along x. `next_`
-    // receives the post-collision populations streamed to their destination;
-    // the buffers swap roles after every step.
-    std::vector<double> populations_;
-    std::vector<double> next_;
+    // Nineteen planes of one double per cell (direction i of cell c at
+    // i * planes_.stride() + planes_.slot(c)), so the step works on runs of
+    // cells along x.
+    // The next buffer receives the post-collision populations streamed to
+    // their destination; the buffers swap roles after every step.
+    PopulationPlanes planes_;
     std::vector<std::uint8_t> boundary_;
-    std::vector<std::size_t> wall_cells_;  // ascending; rebuilt when walls change
+    std::vector<std::size_t> wall_cells_;  // plane slots, ascending; rebuilt when walls change
     bool wall_cells_stale_ = false;
     double omega_;
     std::array<double, 3> body_force_;

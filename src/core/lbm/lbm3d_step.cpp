@@ -123,33 +123,53 @@ struct Pass {
     std::size_t nx;
     std::size_t ny;
     std::size_t nz;
+    std::size_t pitch;   // doubles from one row to the next
+    std::size_t stride;  // doubles from one direction plane to the next
     Rates rates;
     bool force;
+    bool whole_line_rows;
+    bool stream_stores;
 };
 
-template <int L>
+template <int L, bool kForce, bool kStream>
 QV_LBM_INLINE void all_rows(const Pass& pass) {
     const std::size_t nx = pass.nx;
     const std::size_t ny = pass.ny;
     const std::size_t nz = pass.nz;
-    const std::size_t n = nx * ny * nz;
+    const std::size_t n = pass.stride;
     for (std::size_t z = 0; z < nz; ++z) {
         for (std::size_t y = 0; y < ny; ++y) {
             Row row;
             row.width = nx;
-            const std::size_t r = (y + ny * z) * nx;
-            row.boundary = pass.boundary + r;
+            const std::size_t r = y + ny * z;
+            row.boundary = pass.boundary + r * nx;
             for (int i = 0; i < kQ; ++i) {
                 const std::size_t yd = rows::wrap(y, kCy[i], ny);
                 const std::size_t zd = rows::wrap(z, kCz[i], nz);
-                row.src[i] = pass.src + i * n + r;
-                row.dst[i] = pass.dst + i * n + (yd + ny * zd) * nx;
+                row.src[i] = pass.src + i * n + r * pass.pitch;
+                row.dst[i] = pass.dst + i * n + (yd + ny * zd) * pass.pitch;
             }
-            if (pass.force)
-                rows::row_step<D3q19Kernel, L, true>(row, pass.rates);
+            if (pass.whole_line_rows)
+                rows::row_step_aligned<D3q19Kernel, L, kForce, kStream>(row, pass.rates);
             else
-                rows::row_step<D3q19Kernel, L, false>(row, pass.rates);
+                rows::row_step<D3q19Kernel, L, kForce>(row, pass.rates);
         }
+    }
+    if constexpr (kStream) simd::store_fence();
+}
+
+template <int L>
+QV_LBM_INLINE void all_rows(const Pass& pass) {
+    if (pass.stream_stores) {
+        if (pass.force)
+            all_rows<L, true, true>(pass);
+        else
+            all_rows<L, false, true>(pass);
+    } else {
+        if (pass.force)
+            all_rows<L, true, false>(pass);
+        else
+            all_rows<L, false, false>(pass);
     }
 }
 
@@ -166,8 +186,12 @@ struct D3q19Grid {
 void Lbm3dSimulation::collide_and_stream() {
     static const rows::PassFn<D3q19Grid> run_rows = rows::pick_pass<D3q19Grid>();
     Pass pass;
-    pass.src = populations_.data();
-    pass.dst = next_.data();
+    pass.src = planes_.current();
+    pass.dst = planes_.next();
+    pass.pitch = planes_.pitch();
+    pass.stride = planes_.stride();
+    pass.whole_line_rows = planes_.whole_line_rows();
+    pass.stream_stores = planes_.stream_stores();
     pass.boundary = boundary_.data();
     pass.nx = static_cast<std::size_t>(nx_);
     pass.ny = static_cast<std::size_t>(ny_);

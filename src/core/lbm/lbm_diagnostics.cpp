@@ -10,8 +10,8 @@ namespace quorvindel::lbm {
 using namespace d2q9;
 
 double LbmSimulation::cell_density(std::size_t c) const {
-    const double* f = populations_.data() + c;
-    const std::size_t n = cells_;
+    const double* f = planes_.current() + planes_.slot(c);
+    const std::size_t n = planes_.stride();
     double rho = f[0];
     for (int i = 1; i < kQ; ++i) rho += f[i * n];
     return rho;
@@ -25,8 +25,9 @@ std::array<double, 2> LbmSimulation::cell_velocity(std::size_t c) const {
     if (rho < 1e-15) return {0.0, 0.0};
     double sx = 0.0;
     double sy = 0.0;
+    const double* p = planes_.current() + planes_.slot(c);
     for (int i = 0; i < kQ; ++i) {
-        const double f = populations_[i * cells_ + c];
+        const double f = p[i * planes_.stride()];
         sx += static_cast<double>(kCx[i]) * f;
         sy += static_cast<double>(kCy[i]) * f;
     }

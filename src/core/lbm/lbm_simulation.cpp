@@ -12,26 +12,41 @@ using namespace d2q9;
 
 namespace {
 constexpr auto kWall = static_cast<std::uint8_t>(LbmBoundary::NoSlipWall);
+
+// Two buffers of nine doubles per cell; refuse sizes that cannot be held
+// before anything is allocated.
+std::size_t cell_count_for(const LbmConfig& c) {
+    return num::checked_alloc_count({c.width, c.height, 2 * kQ}, sizeof(double), "LBM grid size") / (2 * kQ);
 }
+
+PopulationPlanes planes_for(std::size_t cells, const LbmConfig& c) {
+    if (cells == 0) return {};
+    // Direction i streams into the row cy_i rows away.
+    std::ptrdiff_t rows[kQ];
+    for (int i = 0; i < kQ; ++i) rows[i] = kCy[i];
+    return PopulationPlanes(kQ, static_cast<std::size_t>(c.width), static_cast<std::size_t>(c.height), rows);
+}
+}  // namespace
 
 LbmSimulation::LbmSimulation(const LbmConfig& config)
     : width_(config.width),
       height_(config.height),
-      // Two buffers of nine doubles per cell; refuse sizes that cannot be held
-      // before anything is allocated.
-      cells_(num::checked_alloc_count({config.width, config.height, 2 * kQ}, sizeof(double),
-                                      "LBM grid size") /
-             (2 * kQ)),
+      cells_(cell_count_for(config)),
+      planes_(planes_for(cells_, config)),
       omega_(config.omega()),
       body_force_(config.body_force) {
-    populations_.resize(kQ * cells_);
-    next_.resize(kQ * cells_);
     boundary_.assign(cells_, static_cast<std::uint8_t>(LbmBoundary::Fluid));
-    // The body force plays no part in the initial state.
-    const Cell feq = equilibrium_all(config.init_density, config.init_velocity[0], config.init_velocity[1]);
-    for (int i = 0; i < kQ; ++i)
-        std::fill_n(populations_.begin() + static_cast<std::ptrdiff_t>(i * cells_), cells_, feq[i]);
-    next_ = populations_;
+    // The body force plays no part in the initial state. The other buffer is
+    // written in full by every step before it is read.
+    fill_equilibrium(equilibrium_all(config.init_density, config.init_velocity[0], config.init_velocity[1]));
+}
+
+// Whole planes, padding included: the padding then holds ordinary numbers
+// for the lanes that compute it.
+void LbmSimulation::fill_equilibrium(const Cell& feq) {
+    const std::size_t stride = planes_.stride();
+    if (cells_ == 0) return;
+    for (int i = 0; i < kQ; ++i) std::fill_n(planes_.current() + i * stride, stride, feq[i]);
 }
 
 void LbmSimulation::run(std::uint64_t steps) {
@@ -46,7 +61,7 @@ void LbmSimulation::step() {
     if (cells_ != 0) {
         collide_and_stream();
         bounce_back();
-        populations_.swap(next_);
+        planes_.swap();
     }
     ++step_count_;
 }
@@ -55,13 +70,13 @@ void LbmSimulation::bounce_back() {
     if (wall_cells_stale_) {
         wall_cells_.clear();
         for (std::size_t c = 0; c < cells_; ++c)
-            if (is_wall(c)) wall_cells_.push_back(c);
+            if (is_wall(c)) wall_cells_.push_back(planes_.slot(c));
         wall_cells_stale_ = false;
     }
     // Full-way bounce-back: what just arrived in a wall cell leaves again in
     // the opposite direction after the wall's next (copying) collision.
-    double* f = next_.data();
-    const std::size_t n = cells_;
+    double* f = planes_.next();
+    const std::size_t n = planes_.stride();
     for (std::size_t c : wall_cells_) {
         std::swap(f[1 * n + c], f[3 * n + c]);
         std::swap(f[2 * n + c], f[4 * n + c]);
@@ -144,19 +159,19 @@ void LbmSimulation::set_lid_velocity(const std::optional<std::vector<double>>& v
 }
 
 void LbmSimulation::reset_to_equilibrium(double rho, double ux, double uy) {
-    const Cell feq = equilibrium_all(rho, ux, uy);
-    for (int i = 0; i < kQ; ++i)
-        std::fill_n(populations_.begin() + static_cast<std::ptrdiff_t>(i * cells_), cells_, feq[i]);
+    fill_equilibrium(equilibrium_all(rho, ux, uy));
 }
 
 LbmSimulation::Cell LbmSimulation::cell(std::size_t c) const {
     Cell f{};
-    for (int i = 0; i < kQ; ++i) f[i] = populations_[i * cells_ + c];
+    const double* p = planes_.current() + planes_.slot(c);
+    for (int i = 0; i < kQ; ++i) f[i] = p[i * planes_.stride()];
     return f;
 }
 
 void LbmSimulation::set_cell(std::size_t c, const Cell& f) {
-    for (int i = 0; i < kQ; ++i) populations_[i * cells_ + c] = f[i];
+    double* p = planes_.current() + planes_.slot(c);
+    for (int i = 0; i < kQ; ++i) p[i * planes_.stride()] = f[i];
 }
 
 }  // namespace quorvindel::lbm

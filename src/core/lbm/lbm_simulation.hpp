@@ -11,6 +11,7 @@
 #include "core/lbm/d2q9.hpp"
 #include "core/lbm/lbm_boundary.hpp"
 #include "core/lbm/lbm_config.hpp"
+#include "core/lbm/population_planes.hpp"
 
 namespace quorvindel::lbm {
 
@@ -85,20 +86,21 @@ private:
     double cell_density(std::size_t c) const;
     std::array<double, 2> cell_velocity(std::size_t c) const;
     void mark_wall(std::size_t c);
+    void fill_equilibrium(const Cell& feq);
     void collide_and_stream();
     void bounce_back();
 
     std::uint64_t width_;
     std::uint64_t height_;
     std::size_t cells_;
-    // Populations are stored as nine planes of cells_ doubles (direction i of
-    // cell c at i * cells_ + c), which lets the step work on runs of cells.
-    // `next_` receives the post-collision populations streamed to their
-    // destination; the two buffers swap roles after every step.
-    std::vector<double> populations_;
-    std::vector<double> next_;
+    // Populations are stored as nine planes of one double per cell
+    // (direction i of cell c at i * planes_.stride() + planes_.slot(c)),
+    // which lets the step work on runs of cells. The next buffer receives the post-collision
+    // populations streamed to their destination; the two buffers swap roles
+    // after every step.
+    PopulationPlanes planes_;
     std::vector<std::uint8_t> boundary_;
-    std::vector<std::size_t> wall_cells_;  // ascending; rebuilt when walls change
+    std::vector<std::size_t> wall_cells_;  // plane slots, ascending; rebuilt when walls change
     bool wall_cells_stale_ = false;
     std::optional<std::array<double, 2>> lid_;
     double omega_;

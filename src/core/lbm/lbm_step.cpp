@@ -116,16 +116,28 @@ struct Pass {
     const std::uint8_t* boundary;
     std::size_t width;
     std::size_t height;
+    std::size_t pitch;   // doubles from one row to the next
+    std::size_t stride;  // doubles from one direction plane to the next
     const std::array<double, 2>* lid;  // null without a lid
     Rates rates;
     bool force;
+    bool whole_line_rows;
+    bool stream_stores;
 };
 
-template <int L>
+template <int L, bool kForce, bool kStream>
+QV_LBM_INLINE void fluid_row(const Pass& pass, const Row& row) {
+    if (pass.whole_line_rows)
+        rows::row_step_aligned<D2q9Kernel, L, kForce, kStream>(row, pass.rates);
+    else
+        rows::row_step<D2q9Kernel, L, kForce>(row, pass.rates);
+}
+
+template <int L, bool kForce, bool kStream>
 QV_LBM_INLINE void all_rows(const Pass& pass) {
     const std::size_t w = pass.width;
     const std::size_t h = pass.height;
-    const std::size_t n = w * h;
+    const std::size_t n = pass.stride;
     for (std::size_t y = 0; y < h; ++y) {
         Row row;
         row.width = w;
@@ -134,15 +146,29 @@ QV_LBM_INLINE void all_rows(const Pass& pass) {
         const std::size_t down = y == 0 ? h - 1 : y - 1;
         for (int i = 0; i < kQ; ++i) {
             const std::size_t yd = kCy[i] > 0 ? up : kCy[i] < 0 ? down : y;
-            row.src[i] = pass.src + i * n + y * w;
-            row.dst[i] = pass.dst + i * n + yd * w;
+            row.src[i] = pass.src + i * n + y * pass.pitch;
+            row.dst[i] = pass.dst + i * n + yd * pass.pitch;
         }
         if (pass.lid && y == h - 1)
             lid_row(row, *pass.lid);
-        else if (pass.force)
-            rows::row_step<D2q9Kernel, L, true>(row, pass.rates);
         else
-            rows::row_step<D2q9Kernel, L, false>(row, pass.rates);
+            fluid_row<L, kForce, kStream>(pass, row);
+    }
+    if constexpr (kStream) simd::store_fence();
+}
+
+template <int L>
+QV_LBM_INLINE void all_rows(const Pass& pass) {
+    if (pass.stream_stores) {
+        if (pass.force)
+            all_rows<L, true, true>(pass);
+        else
+            all_rows<L, false, true>(pass);
+    } else {
+        if (pass.force)
+            all_rows<L, true, false>(pass);
+        else
+            all_rows<L, false, false>(pass);
     }
 }
 
@@ -159,8 +185,12 @@ struct D2q9Grid {
 void LbmSimulation::collide_and_stream() {
     static const rows::PassFn<D2q9Grid> run_rows = rows::pick_pass<D2q9Grid>();
     Pass pass;
-    pass.src = populations_.data();
-    pass.dst = next_.data();
+    pass.src = planes_.current();
+    pass.dst = planes_.next();
+    pass.pitch = planes_.pitch();
+    pass.stride = planes_.stride();
+    pass.whole_line_rows = planes_.whole_line_rows();
+    pass.stream_stores = planes_.stream_stores();
     pass.boundary = boundary_.data();
     pass.width = static_cast<std::size_t>(width_);
     pass.height = static_cast<std::size_t>(height_);

@@ -27,6 +27,8 @@ template <int L>
 struct PackTypes {
     typedef double Pack __attribute__((vector_size(8 * L)));
     typedef std::int64_t Mask __attribute__((vector_size(8 * L)));
+    // The same pack as a view of memory that also holds plain doubles.
+    typedef double Slot __attribute__((vector_size(8 * L), may_alias));
 };
 template <int L>
 using Pack = typename PackTypes<L>::Pack;
@@ -42,6 +44,53 @@ QV_LBM_INLINE Pack<L> load(const double* p) {
 template <int L>
 QV_LBM_INLINE void store(double* p, Pack<L> v) {
     std::memcpy(p, &v, sizeof v);
+}
+// A store that bypasses the caches (non-temporal): the line goes to memory
+// without being read first. p must be aligned to the pack. The stores are
+// weakly ordered; store_fence() orders them before anything that follows.
+template <int L>
+QV_LBM_INLINE void store_stream(double* p, Pack<L> v) {
+    using Slot = typename PackTypes<L>::Slot;
+#if defined(__clang__)
+    __builtin_nontemporal_store(v, reinterpret_cast<Slot*>(p));
+#elif defined(__x86_64__)
+    // Written as assembly so that each width's instruction appears only in
+    // code compiled for an instruction set that has it.
+    if constexpr (L == 8) {
+        asm volatile("vmovntpd %1, %0" : "=m"(*reinterpret_cast<Slot*>(p)) : "v"(v));
+    } else if constexpr (L == 4) {
+        asm volatile("vmovntpd %1, %0" : "=m"(*reinterpret_cast<Slot*>(p)) : "x"(v));
+    } else if constexpr (L == 2) {
+        asm volatile("movntpd %1, %0" : "=m"(*reinterpret_cast<Slot*>(p)) : "x"(v));
+    } else {
+        store<L>(p, v);
+    }
+#else
+    store<L>(p, v);
+#endif
+}
+QV_LBM_INLINE void store_fence() {
+#if defined(__x86_64__)
+    asm volatile("sfence" ::: "memory");
+#endif
+}
+// Lanes S .. S + L - 1 of the concatenation of a and b (the last L - S lanes
+// of a, then the first S lanes of b): the window S cells further along a run
+// of which a and b are consecutive packs.
+#if defined(__clang__)
+template <int S, int L, std::size_t... K>
+QV_LBM_INLINE Pack<L> slide_impl(Pack<L> a, Pack<L> b, std::index_sequence<K...>) {
+    return __builtin_shufflevector(a, b, (S + static_cast<int>(K))...);
+}
+#else
+template <int S, int L, std::size_t... K>
+QV_LBM_INLINE Pack<L> slide_impl(Pack<L> a, Pack<L> b, std::index_sequence<K...>) {
+    return __builtin_shuffle(a, b, Mask<L>{(S + static_cast<std::int64_t>(K))...});
+}
+#endif
+template <int S, int L>
+QV_LBM_INLINE Pack<L> slide(Pack<L> a, Pack<L> b) {
+    return slide_impl<S, L>(a, b, std::make_index_sequence<L>{});
 }
 // Lane k of a where mask lane k is all ones, else of b (M, V: mask and pack
 // of the same width).
