@@ -11,8 +11,8 @@ list(APPEND QV_CORE_SOURCES
   src/common/debug_string_table.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/module.cpp
-  src/bindings/convert.cpp
+  src/bindings/common/module.cpp
+  src/bindings/common/convert.cpp
 )
 
 # The interrupt poll's budget and probe, which Python only reaches through

@@ -11,8 +11,8 @@ list(APPEND QV_CORE_SOURCES
   src/core/sph/particle_fluid.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/lbm3d.cpp
-  src/bindings/sph.cpp
-  src/bindings/world_fluids.cpp
+  src/bindings/lbm/lbm3d.cpp
+  src/bindings/sph/sph.cpp
+  src/bindings/lbm/world_lbm_grid.cpp
 )
 list(APPEND QV_CPP_TESTS test_sph)

@@ -9,9 +9,9 @@ list(APPEND QV_CORE_SOURCES
   src/core/geometry/world_shapes.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/geometry.cpp
-  src/bindings/geometry_mesh.cpp
-  src/bindings/geometry_shapes.cpp
-  src/bindings/geometry_spatial.cpp
-  src/bindings/world_geometry.cpp
+  src/bindings/geometry/geometry.cpp
+  src/bindings/geometry/geometry_mesh.cpp
+  src/bindings/geometry/geometry_shapes.cpp
+  src/bindings/geometry/geometry_spatial.cpp
+  src/bindings/geometry/world_geometry.cpp
 )

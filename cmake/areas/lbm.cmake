@@ -5,5 +5,5 @@ list(APPEND QV_CORE_SOURCES
   src/core/lbm/lbm_diagnostics.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/lbm.cpp
+  src/bindings/lbm/lbm.cpp
 )

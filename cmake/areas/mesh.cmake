@@ -7,7 +7,7 @@ list(APPEND QV_CORE_SOURCES
   src/core/geometry/winding_number.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/mesh_ops.cpp
-  src/bindings/point_cloud.cpp
+  src/bindings/geometry/mesh_ops.cpp
+  src/bindings/geometry/point_cloud.cpp
 )
 list(APPEND QV_CPP_TESTS test_mesh)

@@ -9,12 +9,12 @@ list(APPEND QV_CORE_SOURCES
   src/core/vehicle/wheel.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/vehicle.cpp
-  src/bindings/vehicle_drivetrain.cpp
-  src/bindings/vehicle_stability.cpp
-  src/bindings/vehicle_steering.cpp
-  src/bindings/vehicle_suspension.cpp
-  src/bindings/vehicle_thermal.cpp
-  src/bindings/vehicle_tire.cpp
-  src/bindings/vehicle_wheel.cpp
+  src/bindings/vehicle/vehicle.cpp
+  src/bindings/vehicle/vehicle_drivetrain.cpp
+  src/bindings/vehicle/vehicle_stability.cpp
+  src/bindings/vehicle/vehicle_steering.cpp
+  src/bindings/vehicle/vehicle_suspension.cpp
+  src/bindings/vehicle/vehicle_thermal.cpp
+  src/bindings/vehicle/vehicle_tire.cpp
+  src/bindings/vehicle/vehicle_wheel.cpp
 )

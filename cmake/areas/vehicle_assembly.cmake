@@ -7,11 +7,11 @@ list(APPEND QV_CORE_SOURCES
   src/core/vehicle/vehicle_telemetry.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/aero.cpp
-  src/bindings/buoyancy.cpp
-  src/bindings/vehicle_assembly.cpp
-  src/bindings/vehicle_racing_line.cpp
-  src/bindings/vehicle_telemetry.cpp
+  src/bindings/vehicle/aero.cpp
+  src/bindings/vehicle/buoyancy.cpp
+  src/bindings/vehicle/vehicle_assembly.cpp
+  src/bindings/vehicle/vehicle_racing_line.cpp
+  src/bindings/vehicle/vehicle_telemetry.cpp
 )
 
 # Lift and drag tables, stall curves and box bodies, which Python cannot

@@ -2,8 +2,8 @@
 // the simulation report and the data exporter.
 #include <tuple>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/analytics/report.hpp"
 #include "core/analytics/snapshots.hpp"
 

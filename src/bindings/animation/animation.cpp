@@ -1,6 +1,6 @@
 // Vec3Track, QuatTrack and AnimationPlayer: keyframe tracks and clip playback.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/animation/clip.hpp"
 
 namespace quorvindel::py {

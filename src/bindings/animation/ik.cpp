@@ -1,6 +1,6 @@
 // IkChain: FABRIK and two-bone inverse kinematics on a serial chain.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/animation/ik.hpp"
 
 namespace quorvindel::py {

@@ -1,6 +1,6 @@
 // ValueNoise3D and FractalNoise: seeded lattice value noise and its fractal sums.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "common/numeric.hpp"
 #include "core/animation/noise.hpp"
 

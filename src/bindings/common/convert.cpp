@@ -1,4 +1,4 @@
-#include "bindings/convert.hpp"
+#include "bindings/common/convert.hpp"
 
 #include <algorithm>
 #include <bit>

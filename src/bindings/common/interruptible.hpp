@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "bindings/convert.hpp"
+#include "bindings/common/convert.hpp"
 #include "common/interrupt.hpp"
 
 namespace quorvindel::py {

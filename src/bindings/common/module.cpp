@@ -4,9 +4,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "bindings/convert.hpp"
-#include "bindings/interruptible.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/interruptible.hpp"
+#include "bindings/common/registration.hpp"
 #include "common/error.hpp"
 
 namespace quorvindel::py {

@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "bindings/convert.hpp"
+#include "bindings/common/convert.hpp"
 
 namespace quorvindel::py {
 

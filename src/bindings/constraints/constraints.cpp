@@ -1,8 +1,8 @@
 // Submodule `constraints`: registration, the PGS module functions, the
 // solver configuration and its SolverType.
-#include "bindings/constraints_bind.hpp"
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/constraints/constraints_bind.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/constraints/pgs.hpp"
 
 QV_ENUM_CASTER(quorvindel::constraints::SolverType)

@@ -1,5 +1,5 @@
 // State-space control system.
-#include "bindings/constraints_bind.hpp"
+#include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/control_system.hpp"
 
 namespace quorvindel::py::constraints_bind {

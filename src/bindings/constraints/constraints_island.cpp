@@ -1,5 +1,5 @@
 // Islands and their sleep state.
-#include "bindings/constraints_bind.hpp"
+#include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/island.hpp"
 
 QV_ENUM_CASTER(quorvindel::constraints::IslandSleepState)

@@ -1,5 +1,5 @@
 // PID gains, the motor thermal model and the motor constraint.
-#include "bindings/constraints_bind.hpp"
+#include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/motor.hpp"
 
 namespace quorvindel::py::constraints_bind {

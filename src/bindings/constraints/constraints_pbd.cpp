@@ -1,5 +1,5 @@
 // The constraints submodule's position-based particle solver.
-#include "bindings/constraints_bind.hpp"
+#include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/pbd_solver.hpp"
 
 namespace quorvindel::py::constraints_bind {

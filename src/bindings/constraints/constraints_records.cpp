@@ -1,6 +1,6 @@
 // Records of the constraints submodule: axis limits, joints, contact points,
 // continuous-collision results and friction models.
-#include "bindings/constraints_bind.hpp"
+#include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/contact.hpp"
 #include "core/constraints/friction.hpp"
 #include "core/constraints/joints.hpp"

@@ -1,5 +1,5 @@
 // Warm-start cache and its entries.
-#include "bindings/constraints_bind.hpp"
+#include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/warm_start.hpp"
 
 namespace quorvindel::py::constraints_bind {

@@ -1,6 +1,6 @@
 // Top-level XpbdSolver.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/constraints/xpbd_solver.hpp"
 
 namespace quorvindel::py {

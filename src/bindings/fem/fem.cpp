@@ -2,8 +2,8 @@
 // modal analyzer.
 #include <new>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/fem/modal.hpp"
 #include "core/fem/model.hpp"
 #include "core/fem/static_solver.hpp"

@@ -1,8 +1,8 @@
 // World classes FemBarElement and PyFemAssembly (bar truss with a direct solve).
 #include <new>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/fem/truss.hpp"
 
 namespace quorvindel::py {

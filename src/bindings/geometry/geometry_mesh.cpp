@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/convert.hpp"
-#include "bindings/geometry_parts.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/geometry/geometry_parts.hpp"
 #include "core/geometry/triangle_mesh.hpp"
 
 namespace quorvindel::py {

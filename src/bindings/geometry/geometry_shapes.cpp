@@ -1,7 +1,7 @@
 // PyShape (analytic primitives) and PyConvexHull (box hull of a point list)
 // of the geometry submodule.
-#include "bindings/convert.hpp"
-#include "bindings/geometry_parts.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/geometry/geometry_parts.hpp"
 #include "core/geometry/shapes.hpp"
 
 namespace quorvindel::py {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "bindings/convert.hpp"
-#include "bindings/geometry_parts.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/geometry/geometry_parts.hpp"
 #include "core/geometry/bvh.hpp"
 #include "core/geometry/heightfield.hpp"
 #include "core/geometry/spatial_hash.hpp"

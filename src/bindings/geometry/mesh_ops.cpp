@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/convert.hpp"
-#include "bindings/geometry_hooks.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/geometry/geometry_hooks.hpp"
 #include "core/geometry/mesh_boolean.hpp"
 #include "core/geometry/mesh_transform.hpp"
 #include "core/geometry/triangle_mesh.hpp"

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "bindings/convert.hpp"
-#include "bindings/geometry_hooks.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/geometry/geometry_hooks.hpp"
 #include "core/geometry/point_cloud.hpp"
 
 namespace quorvindel::py {

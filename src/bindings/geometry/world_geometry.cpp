@@ -2,8 +2,8 @@
 // Every point argument here is exactly three numbers.
 #include <vector>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/geometry/world_shapes.hpp"
 
 namespace quorvindel::py {

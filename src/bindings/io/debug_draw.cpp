@@ -1,6 +1,6 @@
 // DrawList and DebugDrawSession.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/io/debug_draw.hpp"
 
 namespace quorvindel::py {

@@ -1,7 +1,7 @@
 // The io submodule: CSV, VTK, XYZ, LAMMPS, the named-dataset store and the
 // trajectory writer.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/io/csv.hpp"
 #include "core/io/molecular.hpp"
 #include "core/io/text_files.hpp"

@@ -1,6 +1,6 @@
 // ProfilerSession: per-frame scope timing reports.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/io/profiler.hpp"
 
 namespace quorvindel::py {

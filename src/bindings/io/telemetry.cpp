@@ -1,6 +1,6 @@
 // SimulationTime, PhysicsStats and TelemetrySession.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/io/telemetry.hpp"
 
 namespace quorvindel::py {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bindings/convert.hpp"
-#include "bindings/lbm_hooks.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/lbm/lbm_hooks.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/lbm/lbm3d_config.hpp"
 #include "core/lbm/lbm_config.hpp"
 #include "core/lbm/lbm_simulation.hpp"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "bindings/interruptible.hpp"
+#include "bindings/common/interruptible.hpp"
 
 namespace quorvindel::py {
 

@@ -2,8 +2,8 @@
 // and the SPH particle fluid with its configuration.
 #include <cstdint>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/lbm/world_lbm_grid.hpp"
 #include "core/sph/world_sph.hpp"
 

@@ -1,6 +1,6 @@
 // MaterialTable: contact restitution and friction per pair of material ids.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/materials/material_table.hpp"
 
 namespace quorvindel::py {

@@ -1,6 +1,6 @@
 // The materials submodule: ten closed-form constitutive models.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/materials/constitutive.hpp"
 
 namespace quorvindel::py {

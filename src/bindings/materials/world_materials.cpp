@@ -1,7 +1,7 @@
 // World material classes: MaterialClass, PyMaterial, MaterialProperties and
 // the lookup functions by material name.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/materials/material_properties.hpp"
 #include "core/materials/world_material.hpp"
 

@@ -3,9 +3,9 @@
 #include <new>
 #include <string>
 
-#include "bindings/convert.hpp"
-#include "bindings/interruptible.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/interruptible.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/md/atoms.hpp"
 #include "core/md/config.hpp"
 #include "core/md/ewald.hpp"

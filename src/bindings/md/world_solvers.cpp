@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "bindings/convert.hpp"
-#include "bindings/interruptible.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/interruptible.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/fem/model.hpp"
 #include "core/fem/static_solver.hpp"
 #include "core/lbm/world_lbm_grid.hpp"

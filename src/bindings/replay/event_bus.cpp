@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/replay/event_bus.hpp"
 
 namespace quorvindel::py {

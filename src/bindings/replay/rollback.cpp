@@ -3,8 +3,8 @@
 #include <limits>
 #include <optional>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/replay/rollback.hpp"
 
 namespace quorvindel::py {

@@ -1,5 +1,5 @@
-#include "bindings/registration.hpp"
-#include "bindings/rigid_parts.hpp"
+#include "bindings/common/registration.hpp"
+#include "bindings/rigid/rigid_parts.hpp"
 
 namespace quorvindel::py {
 

@@ -1,7 +1,7 @@
 #include <optional>
 #include <string>
 
-#include "bindings/rigid_parts.hpp"
+#include "bindings/rigid/rigid_parts.hpp"
 #include "core/rigid/body.hpp"
 #include "core/rigid/body_set.hpp"
 

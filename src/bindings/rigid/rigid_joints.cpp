@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "bindings/rigid_parts.hpp"
+#include "bindings/rigid/rigid_parts.hpp"
 #include "core/rigid/joint.hpp"
 
 QV_ENUM_CASTER(quorvindel::rigid::JointType)

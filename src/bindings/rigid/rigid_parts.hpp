@@ -8,7 +8,7 @@
 #include <utility>
 #include <optional>
 
-#include "bindings/convert.hpp"
+#include "bindings/common/convert.hpp"
 
 namespace quorvindel::py {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/rigid_parts.hpp"
+#include "bindings/rigid/rigid_parts.hpp"
 #include "core/rigid/batch.hpp"
 #include "core/rigid/sleep.hpp"
 

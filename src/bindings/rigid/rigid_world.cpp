@@ -1,4 +1,4 @@
-#include "bindings/rigid_parts.hpp"
+#include "bindings/rigid/rigid_parts.hpp"
 #include "core/rigid/world.hpp"
 
 namespace quorvindel::py {

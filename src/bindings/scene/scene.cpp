@@ -4,8 +4,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/scene/scene.hpp"
 
 namespace quorvindel::py {

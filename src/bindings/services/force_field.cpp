@@ -1,6 +1,6 @@
 // ForceFieldAabbRegion and ForceFieldSystem.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/services/force_field.hpp"
 
 namespace quorvindel::py {

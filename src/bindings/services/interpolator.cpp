@@ -1,6 +1,6 @@
 // Spring followers and the interpolation functions.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/services/interpolator.hpp"
 
 namespace quorvindel::py {

@@ -1,6 +1,6 @@
 // LodSystem: level-of-detail tiers by distance to a focus point.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/services/lod.hpp"
 
 namespace quorvindel::py {

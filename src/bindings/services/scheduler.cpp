@@ -1,6 +1,6 @@
 // Scheduler: substeps per simulation island by priority, with auto-sleep.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/services/scheduler.hpp"
 
 namespace quorvindel::py {

@@ -1,6 +1,6 @@
 // TriggerWorld: trigger volumes with enter, stay and exit events.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/services/trigger.hpp"
 
 namespace quorvindel::py {

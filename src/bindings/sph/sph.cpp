@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/sph/sph_simulation.hpp"
 
 namespace quorvindel::py {

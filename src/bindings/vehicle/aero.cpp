@@ -1,6 +1,6 @@
 // AeroCoefficients, WingParams and AeroSystem.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "common/json_writer.hpp"
 #include "core/vehicle/aero.hpp"
 

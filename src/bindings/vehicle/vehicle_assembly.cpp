@@ -1,8 +1,8 @@
 // PyVehicle, then the telemetry and racing-line classes, in the submodule's
 // order.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_assembly.hpp"
-#include "bindings/vehicle_hooks.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_assembly.hpp"
+#include "bindings/vehicle/vehicle_hooks.hpp"
 #include "common/error.hpp"
 #include "core/vehicle/vehicle.hpp"
 

@@ -1,6 +1,6 @@
 // EngineCurve, DiffType and PyDrivetrain.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_components.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/drivetrain.hpp"
 
 QV_ENUM_CASTER(quorvindel::vehicle::DiffType)

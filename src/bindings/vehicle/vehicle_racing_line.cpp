@@ -1,6 +1,6 @@
 // TrackPoint and PyRacingLine.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_assembly.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_assembly.hpp"
 #include "core/vehicle/racing_line.hpp"
 
 namespace quorvindel::py {

@@ -1,6 +1,6 @@
 // TcsState, AbsState, EscState and PyStabilityControl.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_components.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/stability.hpp"
 
 namespace quorvindel::py {

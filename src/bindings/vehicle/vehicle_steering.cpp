@@ -1,6 +1,6 @@
 // PySteering and the ackermann_angles function.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_components.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/steering.hpp"
 
 namespace quorvindel::py {

@@ -1,6 +1,6 @@
 // SuspensionKind and PySuspension.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_components.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/suspension.hpp"
 
 QV_ENUM_CASTER(quorvindel::vehicle::SuspensionKind)

@@ -1,6 +1,6 @@
 // TelemetrySample, LapStats and PyTelemetry.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_assembly.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_assembly.hpp"
 #include "common/error.hpp"
 #include "core/vehicle/vehicle_telemetry.hpp"
 

@@ -1,6 +1,6 @@
 // PyTireThermal: the three-layer tire thermal model.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_components.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/tire_thermal.hpp"
 
 namespace quorvindel::py {

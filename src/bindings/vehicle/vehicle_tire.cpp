@@ -1,8 +1,8 @@
 // Tire coefficient records, the tire model kinds and PyTireModel, and the
 // stand-alone tire functions of the vehicle submodule.
-#include "bindings/convert.hpp"
-#include "bindings/variant_class.hpp"
-#include "bindings/vehicle_components.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/variant_class.hpp"
+#include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/tire.hpp"
 
 namespace quorvindel::py {

@@ -1,6 +1,6 @@
 // PyWheelDynamics.
-#include "bindings/convert.hpp"
-#include "bindings/vehicle_components.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/wheel.hpp"
 
 namespace quorvindel::py {

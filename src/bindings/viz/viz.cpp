@@ -1,7 +1,7 @@
 // The viz submodule: colour scales, camera and scene descriptions, stress and
 // streamline tools, mesh generators and the software rasterizer.
-#include "bindings/registration.hpp"
-#include "bindings/viz_parts.hpp"
+#include "bindings/common/registration.hpp"
+#include "bindings/viz/viz_parts.hpp"
 
 namespace quorvindel::py {
 

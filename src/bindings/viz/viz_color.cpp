@@ -1,5 +1,5 @@
 // ColormapKind, PyColormap, ToneMapping and PyPostProcessor.
-#include "bindings/viz_parts.hpp"
+#include "bindings/viz/viz_parts.hpp"
 #include "core/viz/colormap.hpp"
 
 QV_ENUM_CASTER(quorvindel::viz::ColormapKind)

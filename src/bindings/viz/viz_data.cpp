@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "bindings/viz_parts.hpp"
+#include "bindings/viz/viz_parts.hpp"
 #include "core/viz/descriptions.hpp"
 #include "core/viz/streamline.hpp"
 #include "core/viz/stress.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/convert.hpp"
+#include "bindings/common/convert.hpp"
 
 namespace quorvindel::py {
 

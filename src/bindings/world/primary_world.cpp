@@ -1,8 +1,8 @@
 // Top-level primary classes: SimConfig, RigidBodyConfig, ContactResult and
 // PhysicsWorld, the tuple-and-scalar face of the primary world.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
-#include "bindings/world_face.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
+#include "bindings/world/world_face.hpp"
 #include "common/number_format.hpp"
 #include "core/world/body_config.hpp"
 #include "core/world/physics_world.hpp"

@@ -1,5 +1,5 @@
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
 #include "core/world/quaternion.hpp"
 
 namespace quorvindel::py {

@@ -1,9 +1,9 @@
 // The world submodule's physics classes: PyPhysicsWorld (the list face of the
 // primary world), ConstraintType, PyConstraint, and the stand-alone records
 // ContactPair, InertiaTensor, PyRigidBody and SimStats.
-#include "bindings/convert.hpp"
-#include "bindings/registration.hpp"
-#include "bindings/world_face.hpp"
+#include "bindings/common/convert.hpp"
+#include "bindings/common/registration.hpp"
+#include "bindings/world/world_face.hpp"
 #include "core/world/constraint.hpp"
 #include "core/world/physics_world.hpp"
 #include "core/world/world_records.hpp"
