@@ -14,5 +14,6 @@ list(APPEND QV_BINDING_SOURCES
   src/bindings/lbm/lbm3d.cpp
   src/bindings/sph/sph.cpp
   src/bindings/lbm/world_lbm_grid.cpp
+  src/bindings/sph/world_sph.cpp
 )
 list(APPEND QV_CPP_TESTS test_sph)

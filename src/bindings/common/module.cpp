@@ -27,7 +27,8 @@ void register_world_module(nb::module_& m) {
     register_world_physics(world);              // classes 1-6
     register_world_geometry(world);             // 7-9
     register_world_materials(world);            // 10-11
-    register_world_fluids(world);               // 12-15
+    register_world_lbm_grid(world);             // 12-13
+    register_world_sph(world);                  // 14-15
     register_world_truss(world);                // 16-17
     register_world_solver_bindings(world);      // 18-21
     register_world_material_properties(world);  // 22

@@ -51,7 +51,8 @@ void register_xpbd(nanobind::module_& m);  // XpbdSolver
 void register_world_physics(nanobind::module_& world);  // PyPhysicsWorld, ConstraintType, PyConstraint, ContactPair, InertiaTensor, PyRigidBody
 void register_world_geometry(nanobind::module_& world);  // PyAabb, PySphere, PyConvexHull
 void register_world_materials(nanobind::module_& world);  // MaterialClass, PyMaterial
-void register_world_fluids(nanobind::module_& world);  // PyLbmConfig, PyLbmGrid, PySphConfig, PySphSim
+void register_world_lbm_grid(nanobind::module_& world);  // PyLbmConfig, PyLbmGrid
+void register_world_sph(nanobind::module_& world);  // PySphConfig, PySphSim
 void register_world_truss(nanobind::module_& world);  // FemBarElement, PyFemAssembly
 void register_world_solver_bindings(nanobind::module_& world);  // PyMdBinding, PyLbmBinding, PyFemBinding, PySphBinding
 void register_world_material_properties(nanobind::module_& world);  // MaterialProperties
