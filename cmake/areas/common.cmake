@@ -13,7 +13,7 @@ list(APPEND QV_CORE_SOURCES
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/common/module.cpp
-  src/bindings/common/convert.cpp
+  src/bindings/common/casters.cpp
 )
 
 # The shared number formats, the JSON writer and reader and the memory

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "common/interrupt.hpp"
 
 namespace quorvindel::py {

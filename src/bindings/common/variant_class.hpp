@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 
 namespace quorvindel::py {
 

@@ -1,7 +1,7 @@
 // Submodule `constraints`: registration, the PGS module functions, the
 // solver configuration and its SolverType.
 #include "bindings/constraints/constraints_bind.hpp"
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/constraints/pgs.hpp"
 

@@ -2,7 +2,7 @@
 // register_constraints_module in the submodule's order.
 #pragma once
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 
 namespace quorvindel::py::constraints_bind {
 

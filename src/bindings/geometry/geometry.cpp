@@ -1,7 +1,7 @@
 // The geometry submodule: its registration order and its module functions.
 #include <string>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/geometry/geometry_hooks.hpp"
 #include "bindings/geometry/geometry_parts.hpp"
 #include "bindings/common/registration.hpp"

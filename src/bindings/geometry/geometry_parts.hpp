@@ -2,7 +2,7 @@
 // file, called in order by register_geometry_module.
 #pragma once
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 
 namespace quorvindel::py {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/lbm/lbm_hooks.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/lbm/lbm3d_config.hpp"

@@ -1,7 +1,7 @@
 // The lbm submodule's 3-D simulation and its three boundary functions.
 #include <cstdint>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/lbm/lbm_hooks.hpp"
 #include "core/lbm/lbm3d_simulation.hpp"
 #include "core/lbm/lbm_boundary_functions.hpp"

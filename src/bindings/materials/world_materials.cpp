@@ -1,6 +1,6 @@
 // World material classes: MaterialClass, PyMaterial, MaterialProperties and
 // the lookup functions by material name.
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/materials/material_properties.hpp"
 #include "core/materials/world_material.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/replay/recorder.hpp"
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/replay/rollback.hpp"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <optional>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 
 namespace quorvindel::py {
 

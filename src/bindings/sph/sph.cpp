@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/sph/sph_simulation.hpp"
 

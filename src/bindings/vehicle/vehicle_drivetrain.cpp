@@ -1,5 +1,5 @@
 // EngineCurve, DiffType and PyDrivetrain.
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/drivetrain.hpp"
 

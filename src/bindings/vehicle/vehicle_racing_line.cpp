@@ -1,5 +1,5 @@
 // TrackPoint and PyRacingLine.
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/vehicle/vehicle_assembly.hpp"
 #include "core/vehicle/racing_line.hpp"
 

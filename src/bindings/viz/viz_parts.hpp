@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 
 namespace quorvindel::py {
 

@@ -1,7 +1,7 @@
 // The world submodule's physics classes: PyPhysicsWorld (the list face of the
 // primary world), ConstraintType, PyConstraint, and the stand-alone records
 // ContactPair, InertiaTensor, PyRigidBody and SimStats.
-#include "bindings/common/convert.hpp"
+#include "bindings/common/casters.hpp"
 #include "bindings/common/registration.hpp"
 #include "bindings/world/world_face.hpp"
 #include "core/world/constraint.hpp"
