@@ -13,7 +13,9 @@ list(APPEND QV_CORE_SOURCES
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/common/module.cpp
+  src/bindings/common/arguments.cpp
   src/bindings/common/casters.cpp
+  src/bindings/common/module_helpers.cpp
 )
 
 # The shared number formats, the JSON writer and reader and the memory

@@ -2,7 +2,7 @@
 // the simulation report and the data exporter.
 #include <tuple>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/analytics/report.hpp"
 #include "core/analytics/snapshots.hpp"

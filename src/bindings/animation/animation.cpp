@@ -1,5 +1,5 @@
 // Vec3Track, QuatTrack and AnimationPlayer: keyframe tracks and clip playback.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/animation/clip.hpp"
 

@@ -1,5 +1,5 @@
 // IkChain: FABRIK and two-bone inverse kinematics on a serial chain.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/animation/ik.hpp"
 

@@ -1,5 +1,5 @@
 // ValueNoise3D and FractalNoise: seeded lattice value noise and its fractal sums.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "common/numeric.hpp"
 #include "core/animation/noise.hpp"

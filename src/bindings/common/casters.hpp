@@ -1,392 +1,45 @@
-// Every argument and result conversion of the bindings, and the module
-// registration helpers. Bindings include this header instead of nanobind's.
+// Every nanobind type caster of the bindings, declared once for every binding
+// file (through bindings/common/bindings.hpp, before the file's own code), so
+// that no two files convert a type differently:
+// - the argument types of arguments.hpp (Vec<N>, U32, Tuple<N>, LenientPoint,
+//   LenientPoints);
+// - std::string, std::vector and their optional forms, which replace
+//   nanobind's (see below), with NumPy fast paths for number lists;
+// - nanobind's own casters for std::array, std::optional, std::pair,
+//   std::tuple and std::string_view;
+// - the enumerations bound with bind_enum, listed at the end.
 //
-// Argument types whose failures need a specific exception class (ValueError,
-// OverflowError) cannot raise from inside a nanobind caster: casters run in
-// noexcept contexts (list casters, try_cast). So these casters accept the
-// object, remember what was wrong, and raise when the value is read in the
-// function body (implicit conversion or get()), which runs inside the
-// binding's exception handling. Casters refuse with the binding layer's own
-// TypeError only where a TypeError is what the caller should see.
-//
-// The same holds for allocation failure: std::vector, std::string and their
-// optional forms use this project's casters below instead of nanobind's,
-// which allocate inside noexcept functions (an allocation failure there ends
-// the process). Ours record the failure and raise MemoryError when the value
-// is read. Never include nanobind/stl/vector.h or nanobind/stl/string.h: the
-// two definitions would clash at compile time.
+// Allocation failure: std::vector, std::string and their optional forms use
+// this project's casters below instead of nanobind's, which allocate inside
+// noexcept functions (an allocation failure there ends the process). Ours
+// record the failure and raise MemoryError when the value is read. Never
+// include nanobind/stl/vector.h or nanobind/stl/string.h: the two definitions
+// would clash at compile time.
 #pragma once
 
+#ifndef QV_BINDINGS_HPP
+#error "include bindings/common/bindings.hpp, which includes this header with the others"
+#endif
+
 #include <nanobind/nanobind.h>
-#include <nanobind/ndarray.h>
 #include <nanobind/stl/array.h>
 #include <nanobind/stl/detail/nb_list.h>
 #include <nanobind/stl/optional.h>
 #include <nanobind/stl/pair.h>
+#include <nanobind/stl/string_view.h>
 #include <nanobind/stl/tuple.h>
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-namespace quorvindel::py {
-
-namespace nb = nanobind;
-
-// A NumPy array of plain numbers (bool, signed and unsigned integers,
-// float32, float64; native byte order, any strides) read through the buffer
-// protocol, so that converting it costs no Python object per element. Values
-// read as float(x) and operator.index(x) give them for each element. Only
-// exact numpy.ndarray objects qualify: subclasses (masked arrays, matrices)
-// iterate differently and keep the element-by-element path, as do other
-// dtypes, 0-d arrays and arrays of more than two dimensions.
-class NumberArray {
-public:
-    NumberArray() = default;
-    NumberArray(const NumberArray&) = delete;
-    NumberArray& operator=(const NumberArray&) = delete;
-    ~NumberArray();
-
-    // False (no error set) when `src` is not such an array.
-    bool open(PyObject* src) noexcept;
-    int ndim() const { return view_.ndim; }
-    std::size_t dim(int i) const { return static_cast<std::size_t>(view_.shape[i]); }
-    std::size_t size() const { return ndim() == 1 ? dim(0) : dim(0) * dim(1); }
-    bool integral() const { return kind_ == 'i' || kind_ == 'u'; }
-    // Row `row` of a 2-D array (dim(1) values), or the whole of a 1-D array;
-    // at most `count` values.
-    void read_f64(double* out, std::size_t row = 0, std::size_t count = SIZE_MAX) const noexcept;
-    // Element i (1-D) or (i, j) (2-D) of an integral array as sign and magnitude.
-    void read_int(std::size_t i, std::size_t j, bool* negative, unsigned long long* magnitude) const noexcept;
-
-private:
-    Py_buffer view_{};
-    bool held_ = false;
-    char kind_ = 0;  // 'b' bool, 'i' signed, 'u' unsigned, 'f' float
-};
-
-// ---------------------------------------------------------------------------
-// Function-style conversions, for use inside binding bodies. They throw the
-// system's exception classes.
-
-// Any Python number (float, int, objects with __float__/__index__); str and
-// other objects raise TypeError.
-double to_f64(nb::handle h);
-
-// A sequence of exactly N numbers: ValueError "expected a sequence of length
-// {N} (got {len})"; a str or a non-sequence raises TypeError.
-void to_f64_array(nb::handle h, double* out, std::size_t n);
-template <std::size_t N>
-std::array<double, N> to_vec(nb::handle h) {
-    std::array<double, N> a{};
-    to_f64_array(h, a.data(), N);
-    return a;
-}
-
-// A sequence of numbers of any length (str refused with TypeError). With
-// `arg`, messages carry the binding layer's "argument '{arg}': " prefix.
-std::vector<double> to_f64_list(nb::handle h, const char* arg = nullptr);
-
-// Any sequence except str/bytes as a fast sequence (list or tuple): read it
-// with PySequence_Fast_GET_SIZE / PySequence_Fast_ITEMS. Raises TypeError
-// "'{type}' object cannot be converted to 'Sequence'" otherwise (prefixed
-// with "argument '{arg}': " when `arg` is given).
-nb::object sequence_items(nb::handle h, const char* arg = nullptr);
-
-// Integers: OverflowError when negative (unsigned) or out of range; a float or
-// a non-integer raises TypeError.
-std::uint64_t to_u64(nb::handle h);
-std::uint32_t to_u32(nb::handle h);
-std::int64_t to_i64(nb::handle h);
-std::int32_t to_i32(nb::handle h);
-
-// A real tuple of exactly n items: TypeError "'{type}' object is not an
-// instance of 'tuple'", ValueError "expected tuple of length {n}, but got
-// tuple of length {len}".
-nb::tuple expect_tuple(nb::handle h, std::size_t n);
-
-// Lenient geometry points: a sequence whose first three numbers are used; a
-// sequence of fewer than three numbers reads as (0, 0, 0) (callers that give
-// an empty result for it test the returned count). Returns the number of
-// components given.
-std::size_t lenient_point(nb::handle h, std::array<double, 3>& out);
-// A list of points in which an entry with fewer than three numbers is dropped
-// and a longer entry keeps its first three.
-std::vector<std::array<double, 3>> lenient_points(nb::handle h);
-
-// Name of an object's type, as Python prints it.
-std::string py_type_name(nb::handle h);
-
-// Raised by a method that takes another object of its own class mutably and
-// receives itself.
-[[noreturn]] void already_mutably_borrowed();
-inline void refuse_self(const void* self, const void* other) {
-    if (self == other) already_mutably_borrowed();
-}
-
-// A path a writer opens: ValueError "embedded null byte" (Python's own
-// wording) when it holds a NUL, at which the C library would end the name and
-// open another file. Call before any work, so nothing is written.
-const std::string& checked_path(const std::string& path);
-
-// ---------------------------------------------------------------------------
-// Argument types with deferred errors. Declare a parameter as Vec<3>, U32, ...
-// and read it as the plain value; the read raises the system's error.
-
-template <std::size_t N>
-struct Vec {
-    std::array<double, N> data{};
-    std::size_t got = N;  // length of the sequence given
-
-    const std::array<double, N>& get() const {
-        if (got != N) throw_length();
-        return data;
-    }
-    operator const std::array<double, N>&() const { return get(); }
-    double operator[](std::size_t i) const { return get()[i]; }
-
-private:
-    [[noreturn]] void throw_length() const;
-};
-using Vec2 = Vec<2>;
-using Vec3 = Vec<3>;
-using Vec4 = Vec<4>;
-
-[[noreturn]] void throw_sequence_length(std::size_t expected, std::size_t got);
-template <std::size_t N>
-void Vec<N>::throw_length() const {
-    throw_sequence_length(N, got);
-}
-
-enum class IntFault : std::uint8_t { None, Negative, TooLarge };
-[[noreturn]] void throw_int_fault(IntFault f);
-
-template <class T>
-struct CheckedInt {
-    T value = 0;
-    IntFault fault = IntFault::None;
-    T get() const {
-        if (fault != IntFault::None) throw_int_fault(fault);
-        return value;
-    }
-    operator T() const { return get(); }
-};
-using U8 = CheckedInt<std::uint8_t>;
-using U32 = CheckedInt<std::uint32_t>;
-using U64 = CheckedInt<std::uint64_t>;
-using I32 = CheckedInt<std::int32_t>;
-using I64 = CheckedInt<std::int64_t>;
-using USize = CheckedInt<std::size_t>;
-
-template <class T>
-struct is_checked_int : std::false_type {};
-template <class T>
-struct is_checked_int<CheckedInt<T>> : std::true_type {};
-
-// Entry types read from the rows of an (n, N) number array; `converting`:
-// nanobind accepts elements that are not exact floats only in its
-// converting pass.
-template <class T>
-struct is_vec_row {
-    static constexpr bool value = false, converting = false;
-    static constexpr std::size_t size = 0;
-};
-template <std::size_t N>
-struct is_vec_row<std::array<double, N>> {
-    static constexpr bool value = true, converting = true;
-    static constexpr std::size_t size = N;
-    static double* data(std::array<double, N>& a) { return a.data(); }
-};
-template <std::size_t N>
-struct is_vec_row<Vec<N>> {
-    static constexpr bool value = true, converting = false;
-    static constexpr std::size_t size = N;
-    static double* data(Vec<N>& v) { return v.data.data(); }
-};
-
-// A real tuple of N items; get() checks type and length.
-template <std::size_t N>
-struct Tuple {
-    nb::object obj;
-    nb::tuple get() const { return expect_tuple(obj, N); }
-};
-
-// Lenient point argument of the geometry submodule: the first three numbers,
-// or (0, 0, 0) when fewer than three are given. `given` counts the numbers
-// supplied; complete() tells whether there were at least three.
-struct LenientPoint {
-    std::array<double, 3> p{};
-    std::size_t given = 0;
-    bool complete() const { return given >= 3; }
-    operator const std::array<double, 3>&() const { return p; }
-};
-struct LenientPoints {
-    std::vector<std::array<double, 3>> points;
-};
-
-// ---------------------------------------------------------------------------
-// Module registration. Each added name is appended to the module's __all__
-// (created when missing) before the attribute is set.
-
-void add_to_all(nb::handle module, const char* name);
-
-template <class T, class... Extra>
-nb::class_<T, Extra...> add_class(nb::module_& m, const char* name, const char* doc = nullptr) {
-    add_to_all(m, name);
-    if (doc) return nb::class_<T, Extra...>(m, name, doc);
-    return nb::class_<T, Extra...>(m, name);
-}
-
-template <class Func, class... Extra>
-void add_function(nb::module_& m, const char* name, Func&& f, const Extra&... extra) {
-    add_to_all(m, name);
-    m.def(name, std::forward<Func>(f), extra...);
-}
-
-void add_value(nb::module_& m, const char* name, nb::handle value);
-
-// A plain module object named `name` (no docstring, not in sys.modules).
-nb::module_ new_submodule(const char* name);
-// Adds `sub` to `parent` under its __name__.
-void attach_submodule(nb::module_& parent, nb::module_& sub);
-
-// Makes calling the class raise TypeError "cannot create '{module}.{Class}'
-// instances".
-[[noreturn]] void throw_cannot_create(nb::handle type);
-template <class T, class... Extra>
-nb::class_<T, Extra...>& no_constructor(nb::class_<T, Extra...>& cls) {
-    cls.def("__init__", [](nb::pointer_and_handle<T> self, nb::args, nb::kwargs) {
-        throw_cannot_create(self.h.type());
-    });
-    return cls;
-}
-
-// ---------------------------------------------------------------------------
-// Enumerations. Each variant is one shared object stored as a class
-// attribute; getters return that same object. int(x) gives the number, == and
-// != hold with the same variant or its number, repr and str give
-// "Class.Variant", there is no ordering and no constructor, and a parameter of
-// the enum type refuses a bare int (TypeError).
-//
-// Bind with bind_enum<E>(...) and declare QV_ENUM_CASTER(E) at namespace scope
-// in every binding file that converts E, before its first use.
-
-template <class E>
-struct EnumValue {
-    E value;
-};
-
-// Runs `f` when the interpreter runs its exit handlers (before module
-// teardown): used to release module-lifetime objects and break the
-// class <-> variant reference cycles of enumerations.
-void at_exit(void (*f)());
-
-template <class E>
-struct EnumRegistry {
-    // Strong references, released at interpreter exit by release().
-    static inline PyObject* type = nullptr;
-    static inline std::vector<std::pair<E, PyObject*>> variants;
-    static inline std::vector<const char*> names;
-
-    static void release() {
-        if (!type) return;
-        for (const char* n : names)
-            if (PyObject_DelAttrString(type, n) != 0) PyErr_Clear();
-        for (auto& [e, obj] : variants) Py_DECREF(obj);
-        variants.clear();
-        names.clear();
-        Py_DECREF(type);
-        type = nullptr;
-    }
-};
-
-struct EnumInfo {
-    std::string class_name;
-    std::vector<std::string> names;
-    std::vector<long long> numbers;
-};
-
-void install_enum_protocol(nb::handle cls);
-
-template <class E>
-nb::class_<EnumValue<E>> bind_enum(nb::module_& m, const char* name, const char* doc,
-                                   std::initializer_list<std::pair<const char*, E>> variants) {
-    auto cls = add_class<EnumValue<E>>(m, name, doc);
-    no_constructor(cls);
-    cls.def("__int__", [](const EnumValue<E>& v) { return static_cast<long long>(v.value); });
-    cls.def("__hash__", [](const EnumValue<E>& v) {
-        return nb::hash(nb::int_(static_cast<long long>(v.value)));
-    });
-    // __eq__ and __ne__ carry object's signatures, so type checkers accept the overrides.
-    cls.def(
-        "__eq__",
-        [](const EnumValue<E>& a, nb::handle b) -> nb::object {
-            if (nb::isinstance<EnumValue<E>>(b))
-                return nb::bool_(nb::cast<const EnumValue<E>&>(b).value == a.value);
-            if (PyLong_Check(b.ptr()))
-                return nb::bool_(nb::int_(static_cast<long long>(a.value)).equal(b));
-            return nb::borrow(Py_NotImplemented);
-        },
-        nb::is_operator(), nb::sig("def __eq__(self, arg: object, /) -> bool"));
-    cls.def(
-        "__ne__",
-        [](const EnumValue<E>& a, nb::handle b) -> nb::object {
-            if (nb::isinstance<EnumValue<E>>(b))
-                return nb::bool_(nb::cast<const EnumValue<E>&>(b).value != a.value);
-            if (PyLong_Check(b.ptr()))
-                return nb::bool_(nb::int_(static_cast<long long>(a.value)).not_equal(b));
-            return nb::borrow(Py_NotImplemented);
-        },
-        nb::is_operator(), nb::sig("def __ne__(self, arg: object, /) -> bool"));
-    std::string cname = name;
-    EnumRegistry<E>::type = cls.ptr();
-    Py_INCREF(cls.ptr());
-    EnumRegistry<E>::variants.clear();
-    for (const auto& [vname, v] : variants) {
-        nb::object inst = nb::cast(EnumValue<E>{v}, nb::rv_policy::move);
-        EnumRegistry<E>::variants.emplace_back(v, inst.inc_ref().ptr());
-        EnumRegistry<E>::names.emplace_back(vname);
-        nb::setattr(cls, vname, inst);
-    }
-    at_exit(&EnumRegistry<E>::release);
-    std::vector<std::pair<long long, std::string>> names;
-    for (const auto& [vname, v] : variants) names.emplace_back(static_cast<long long>(v), vname);
-    cls.def("__repr__", [cname, names](const EnumValue<E>& v) {
-        for (const auto& [n, s] : names)
-            if (n == static_cast<long long>(v.value)) return cname + "." + s;
-        return cname + ".?";
-    });
-    cls.def("__str__", [cname, names](const EnumValue<E>& v) {
-        for (const auto& [n, s] : names)
-            if (n == static_cast<long long>(v.value)) return cname + "." + s;
-        return cname + ".?";
-    });
-    return cls;
-}
-
-// The shared object for a variant (new reference).
-template <class E>
-nb::object enum_object(E v) {
-    for (const auto& [e, obj] : EnumRegistry<E>::variants)
-        if (e == v) return nb::borrow(obj);
-    throw std::runtime_error("enumeration value has no registered variant");
-}
-
-// ---------------------------------------------------------------------------
-// NumPy float64 arrays that own their buffer.
-using NumpyF64 = nb::ndarray<nb::numpy, double>;
-NumpyF64 numpy_f64(std::vector<double>&& data, std::initializer_list<std::size_t> shape);
-
-}  // namespace quorvindel::py
-
-// ---------------------------------------------------------------------------
-// Casters.
+#include "bindings/common/arguments.hpp"
+#include "bindings/common/enums.hpp"
 
 namespace nanobind::detail {
 
@@ -694,29 +347,6 @@ struct type_caster<std::optional<std::vector<T, Alloc>>> : quorvindel_optional_c
 template <>
 struct type_caster<std::optional<std::string>> : quorvindel_optional_caster<std::string> {};
 
-// Enumerations bound with bind_enum: values cross as the shared variant
-// objects; a bare int is refused. Signatures name the bound class.
-template <class E>
-struct quorvindel_enum_caster {
-    NB_TYPE_CASTER(E, const_name<quorvindel::py::EnumValue<E>>())
-    bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
-        PyObject* t = quorvindel::py::EnumRegistry<E>::type;
-        if (!t || !PyObject_TypeCheck(src.ptr(), reinterpret_cast<PyTypeObject*>(t))) return false;
-        value = nanobind::inst_ptr<quorvindel::py::EnumValue<E>>(src)->value;
-        return true;
-    }
-    static handle from_cpp(E v, rv_policy, cleanup_list*) noexcept {
-        for (const auto& [e, obj] : quorvindel::py::EnumRegistry<E>::variants)
-            if (e == v) {
-                Py_INCREF(obj);
-                return obj;
-            }
-        PyErr_SetString(PyExc_RuntimeError, "enumeration value has no registered variant");
-        return handle();
-    }
-};
-
-
 }  // namespace nanobind::detail
 
 namespace quorvindel::py {
@@ -730,36 +360,59 @@ bool vec_list_from_array(nb::handle h, std::vector<std::array<double, N>>& out) 
            nb::detail::quorvindel_array_read::filled;
 }
 
-// The same for unsigned integers: an integral NumPy array of shape (n,)
-// (cols == 0) or (n, cols) whose values all fit in T fills `out` row-major
-// and returns true. Anything else, a negative value or one too large returns
-// false: the caller's element-by-element path then decides and raises.
-template <class T>
-bool uints_from_array(nb::handle h, std::size_t cols, std::vector<T>& out) {
-    static_assert(std::is_unsigned_v<T>);
-    if (PyList_CheckExact(h.ptr()) || PyTuple_CheckExact(h.ptr())) return false;
-    NumberArray a;
-    if (!a.open(h.ptr()) || !a.integral() || a.ndim() != (cols ? 2 : 1) || (cols && a.dim(1) != cols)) return false;
-    const std::size_t width = cols ? cols : 1;
-    out.resize(a.dim(0) * width);
-    for (std::size_t i = 0; i < a.dim(0); ++i)
-        for (std::size_t j = 0; j < width; ++j) {
-            bool negative = false;
-            unsigned long long magnitude = 0;
-            a.read_int(i, j, &negative, &magnitude);
-            if (negative || magnitude > std::numeric_limits<T>::max()) {
-                out.clear();
-                return false;
-            }
-            out[i * width + j] = static_cast<T>(magnitude);
-        }
-    return true;
-}
-
 }  // namespace quorvindel::py
+
+// ---------------------------------------------------------------------------
+// Enumerations bound with bind_enum. Each one's caster is declared here, once,
+// for every binding file; bind_enum refuses an enumeration missing from this
+// list. The opaque declarations name the core's enumerations without their
+// headers; the compiler checks them against the definitions wherever both
+// are seen (every binding of an enumeration includes its core header).
 
 #define QV_ENUM_CASTER(E)                                                         \
     namespace nanobind::detail {                                                  \
     template <>                                                                   \
     struct type_caster<E> : quorvindel_enum_caster<E> {};                         \
     }
+
+namespace quorvindel {
+namespace constraints {
+enum class IslandSleepState : std::uint8_t;
+enum class SolverType : std::uint8_t;
+}  // namespace constraints
+namespace lbm {
+enum class LbmBoundary : std::uint8_t;
+}  // namespace lbm
+namespace materials {
+enum class MaterialClass : std::uint8_t;
+}  // namespace materials
+namespace rigid {
+enum class JointType : std::uint8_t;
+enum class ShapeType : std::uint8_t;
+enum class WakeReason : std::uint8_t;
+}  // namespace rigid
+namespace vehicle {
+enum class DiffType : std::uint8_t;
+enum class SuspensionKind : std::uint8_t;
+}  // namespace vehicle
+namespace viz {
+enum class ColormapKind : std::uint8_t;
+enum class ToneMapping : std::uint8_t;
+}  // namespace viz
+namespace world {
+enum class ConstraintType : std::uint8_t;
+}  // namespace world
+}  // namespace quorvindel
+
+QV_ENUM_CASTER(quorvindel::constraints::IslandSleepState)
+QV_ENUM_CASTER(quorvindel::constraints::SolverType)
+QV_ENUM_CASTER(quorvindel::lbm::LbmBoundary)
+QV_ENUM_CASTER(quorvindel::materials::MaterialClass)
+QV_ENUM_CASTER(quorvindel::rigid::JointType)
+QV_ENUM_CASTER(quorvindel::rigid::ShapeType)
+QV_ENUM_CASTER(quorvindel::rigid::WakeReason)
+QV_ENUM_CASTER(quorvindel::vehicle::DiffType)
+QV_ENUM_CASTER(quorvindel::vehicle::SuspensionKind)
+QV_ENUM_CASTER(quorvindel::viz::ColormapKind)
+QV_ENUM_CASTER(quorvindel::viz::ToneMapping)
+QV_ENUM_CASTER(quorvindel::world::ConstraintType)

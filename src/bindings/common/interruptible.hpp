@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "common/interrupt.hpp"
 
 namespace quorvindel::py {

@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/interruptible.hpp"
 #include "bindings/common/registration.hpp"
 #include "common/error.hpp"

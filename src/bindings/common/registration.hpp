@@ -2,7 +2,7 @@
 // Each adds its names to the module it is given (appending them to __all__).
 #pragma once
 
-#include <nanobind/nanobind.h>
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

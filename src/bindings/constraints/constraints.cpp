@@ -1,11 +1,9 @@
 // Submodule `constraints`: registration, the PGS module functions, the
 // solver configuration and its SolverType.
-#include "bindings/constraints/constraints_bind.hpp"
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
+#include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/pgs.hpp"
-
-QV_ENUM_CASTER(quorvindel::constraints::SolverType)
 
 namespace quorvindel::py {
 

@@ -2,7 +2,7 @@
 // register_constraints_module in the submodule's order.
 #pragma once
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py::constraints_bind {
 

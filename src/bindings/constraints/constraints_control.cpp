@@ -1,4 +1,5 @@
 // State-space control system.
+#include "bindings/common/bindings.hpp"
 #include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/control_system.hpp"
 

@@ -1,8 +1,7 @@
 // Islands and their sleep state.
+#include "bindings/common/bindings.hpp"
 #include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/island.hpp"
-
-QV_ENUM_CASTER(quorvindel::constraints::IslandSleepState)
 
 namespace quorvindel::py::constraints_bind {
 

@@ -1,4 +1,5 @@
 // PID gains, the motor thermal model and the motor constraint.
+#include "bindings/common/bindings.hpp"
 #include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/motor.hpp"
 

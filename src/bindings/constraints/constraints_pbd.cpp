@@ -1,4 +1,5 @@
 // The constraints submodule's position-based particle solver.
+#include "bindings/common/bindings.hpp"
 #include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/pbd_solver.hpp"
 

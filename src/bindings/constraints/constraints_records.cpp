@@ -1,5 +1,6 @@
 // Records of the constraints submodule: axis limits, joints, contact points,
 // continuous-collision results and friction models.
+#include "bindings/common/bindings.hpp"
 #include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/contact.hpp"
 #include "core/constraints/friction.hpp"

@@ -1,4 +1,5 @@
 // Warm-start cache and its entries.
+#include "bindings/common/bindings.hpp"
 #include "bindings/constraints/constraints_bind.hpp"
 #include "core/constraints/warm_start.hpp"
 

@@ -1,5 +1,5 @@
 // Top-level XpbdSolver.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/constraints/xpbd_solver.hpp"
 

@@ -2,7 +2,7 @@
 // modal analyzer.
 #include <new>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/fem/modal.hpp"
 #include "core/fem/model.hpp"

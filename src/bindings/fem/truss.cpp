@@ -1,7 +1,7 @@
 // World classes FemBarElement and PyFemAssembly (bar truss with a direct solve).
 #include <new>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/fem/truss.hpp"
 

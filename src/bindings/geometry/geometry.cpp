@@ -1,10 +1,10 @@
 // The geometry submodule: its registration order and its module functions.
 #include <string>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
+#include "bindings/common/registration.hpp"
 #include "bindings/geometry/geometry_hooks.hpp"
 #include "bindings/geometry/geometry_parts.hpp"
-#include "bindings/common/registration.hpp"
 #include "core/geometry/bvh.hpp"
 #include "core/geometry/obj_text.hpp"
 #include "core/geometry/shapes.hpp"

@@ -4,7 +4,7 @@
 // registered before any of them.
 #pragma once
 
-#include <nanobind/nanobind.h>
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/geometry/geometry_parts.hpp"
 #include "core/geometry/triangle_mesh.hpp"
 

@@ -2,7 +2,7 @@
 // file, called in order by register_geometry_module.
 #pragma once
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

@@ -1,6 +1,6 @@
 // PyShape (analytic primitives) and PyConvexHull (box hull of a point list)
 // of the geometry submodule.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/geometry/geometry_parts.hpp"
 #include "core/geometry/shapes.hpp"
 

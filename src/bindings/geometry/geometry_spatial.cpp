@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/geometry/geometry_parts.hpp"
 #include "core/geometry/bvh.hpp"
 #include "core/geometry/heightfield.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/geometry/geometry_hooks.hpp"
 #include "core/geometry/mesh_boolean.hpp"
 #include "core/geometry/mesh_transform.hpp"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/geometry/geometry_hooks.hpp"
 #include "core/geometry/point_cloud.hpp"
 

@@ -2,7 +2,7 @@
 // Every point argument here is exactly three numbers.
 #include <vector>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/geometry/world_shapes.hpp"
 

@@ -1,5 +1,5 @@
 // DrawList and DebugDrawSession.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/io/debug_draw.hpp"
 

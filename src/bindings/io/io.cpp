@@ -1,6 +1,6 @@
 // The io submodule: CSV, VTK, XYZ, LAMMPS, the named-dataset store and the
 // trajectory writer.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/io/csv.hpp"
 #include "core/io/molecular.hpp"

@@ -1,5 +1,5 @@
 // ProfilerSession: per-frame scope timing reports.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/io/profiler.hpp"
 

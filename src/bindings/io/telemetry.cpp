@@ -1,5 +1,5 @@
 // SimulationTime, PhysicsStats and TelemetrySession.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/io/telemetry.hpp"
 

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "bindings/common/casters.hpp"
-#include "bindings/lbm/lbm_hooks.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
+#include "bindings/lbm/lbm_hooks.hpp"
 #include "core/lbm/lbm3d_config.hpp"
 #include "core/lbm/lbm_config.hpp"
 #include "core/lbm/lbm_simulation.hpp"
 #include "core/lbm/mrt_relaxation.hpp"
-
-QV_ENUM_CASTER(quorvindel::lbm::LbmBoundary)
 
 namespace quorvindel::py {
 

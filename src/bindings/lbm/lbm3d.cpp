@@ -1,12 +1,10 @@
 // The lbm submodule's 3-D simulation and its three boundary functions.
 #include <cstdint>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/lbm/lbm_hooks.hpp"
 #include "core/lbm/lbm3d_simulation.hpp"
 #include "core/lbm/lbm_boundary_functions.hpp"
-
-QV_ENUM_CASTER(quorvindel::lbm::LbmBoundary)
 
 namespace quorvindel::py {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/interruptible.hpp"
 
 namespace quorvindel::py {

@@ -1,7 +1,7 @@
 // The world submodule's D2Q9 grid and its configuration.
 #include <cstdint>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/lbm/world_lbm_grid.hpp"
 

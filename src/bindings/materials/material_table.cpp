@@ -1,5 +1,5 @@
 // MaterialTable: contact restitution and friction per pair of material ids.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/materials/material_table.hpp"
 

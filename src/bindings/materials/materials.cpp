@@ -1,5 +1,5 @@
 // The materials submodule: ten closed-form constitutive models.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/materials/constitutive.hpp"
 

@@ -1,11 +1,9 @@
 // World material classes: MaterialClass, PyMaterial, MaterialProperties and
 // the lookup functions by material name.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/materials/material_properties.hpp"
 #include "core/materials/world_material.hpp"
-
-QV_ENUM_CASTER(quorvindel::materials::MaterialClass)
 
 namespace quorvindel::py {
 

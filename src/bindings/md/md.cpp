@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/interruptible.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/md/atoms.hpp"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/interruptible.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/fem/model.hpp"

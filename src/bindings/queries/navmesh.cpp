@@ -1,4 +1,4 @@
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/queries/navmesh.hpp"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/replay/event_bus.hpp"
 

@@ -1,10 +1,8 @@
 // SimRecorder, ReplayRecord and SimReplayer.
-#include <nanobind/stl/string_view.h>
-
 #include <optional>
 #include <stdexcept>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/replay/recorder.hpp"
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/replay/rollback.hpp"
 

@@ -1,3 +1,4 @@
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "bindings/rigid/rigid_parts.hpp"
 

@@ -1,11 +1,10 @@
 #include <optional>
 #include <string>
 
+#include "bindings/common/bindings.hpp"
 #include "bindings/rigid/rigid_parts.hpp"
 #include "core/rigid/body.hpp"
 #include "core/rigid/body_set.hpp"
-
-QV_ENUM_CASTER(quorvindel::rigid::ShapeType)
 
 namespace quorvindel::py {
 

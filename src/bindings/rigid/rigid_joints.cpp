@@ -1,9 +1,8 @@
 #include <optional>
 
+#include "bindings/common/bindings.hpp"
 #include "bindings/rigid/rigid_parts.hpp"
 #include "core/rigid/joint.hpp"
-
-QV_ENUM_CASTER(quorvindel::rigid::JointType)
 
 namespace quorvindel::py {
 

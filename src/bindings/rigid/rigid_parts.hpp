@@ -8,7 +8,7 @@
 #include <utility>
 #include <optional>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

@@ -2,11 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "bindings/common/bindings.hpp"
 #include "bindings/rigid/rigid_parts.hpp"
 #include "core/rigid/batch.hpp"
 #include "core/rigid/sleep.hpp"
-
-QV_ENUM_CASTER(quorvindel::rigid::WakeReason)
 
 namespace quorvindel::py {
 

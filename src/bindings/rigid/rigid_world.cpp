@@ -1,3 +1,4 @@
+#include "bindings/common/bindings.hpp"
 #include "bindings/rigid/rigid_parts.hpp"
 #include "core/rigid/world.hpp"
 

@@ -1,10 +1,8 @@
 // SceneDescription and SceneBuilder.
-#include <nanobind/stl/string_view.h>
-
 #include <optional>
 #include <stdexcept>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/scene/scene.hpp"
 

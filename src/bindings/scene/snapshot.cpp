@@ -1,9 +1,7 @@
 // BodySnapshot, WorldSnapshot and SnapshotManager.
-#include <nanobind/stl/string_view.h>
-
 #include <optional>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/scene/snapshot.hpp"
 

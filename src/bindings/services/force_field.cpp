@@ -1,5 +1,5 @@
 // ForceFieldAabbRegion and ForceFieldSystem.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/services/force_field.hpp"
 

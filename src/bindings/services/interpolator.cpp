@@ -1,5 +1,5 @@
 // Spring followers and the interpolation functions.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/services/interpolator.hpp"
 

@@ -1,5 +1,5 @@
 // LodSystem: level-of-detail tiers by distance to a focus point.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/services/lod.hpp"
 

@@ -1,5 +1,5 @@
 // Scheduler: substeps per simulation island by priority, with auto-sleep.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/services/scheduler.hpp"
 

@@ -1,5 +1,5 @@
 // TriggerWorld: trigger volumes with enter, stay and exit events.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/services/trigger.hpp"
 

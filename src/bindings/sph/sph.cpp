@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/sph/sph_simulation.hpp"
 

@@ -1,7 +1,7 @@
 // The world submodule's SPH particle fluid and its configuration.
 #include <cstdint>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/sph/world_sph.hpp"
 

@@ -1,5 +1,5 @@
 // AeroCoefficients, WingParams and AeroSystem.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "common/json_writer.hpp"
 #include "core/vehicle/aero.hpp"

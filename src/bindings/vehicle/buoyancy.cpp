@@ -1,5 +1,5 @@
 // BuoyancyWorld.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "common/json_writer.hpp"
 #include "core/vehicle/buoyancy.hpp"

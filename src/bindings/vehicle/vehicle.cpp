@@ -1,7 +1,7 @@
 // The vehicle submodule: components, then the assembly classes, then the
 // module functions, in their fixed order; the submodule is attached last so
 // that a failed step leaves the parent without it.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "bindings/vehicle/vehicle_hooks.hpp"

@@ -1,6 +1,6 @@
 // PyVehicle, then the telemetry and racing-line classes, in the submodule's
 // order.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_assembly.hpp"
 #include "bindings/vehicle/vehicle_hooks.hpp"
 #include "common/error.hpp"

@@ -2,7 +2,7 @@
 // function per binding file, called by register_vehicle_assembly_classes.
 #pragma once
 
-#include <nanobind/nanobind.h>
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

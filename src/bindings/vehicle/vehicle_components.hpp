@@ -2,7 +2,7 @@
 // file, called by register_vehicle_module in the submodule's order.
 #pragma once
 
-#include <nanobind/nanobind.h>
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

@@ -1,9 +1,7 @@
 // EngineCurve, DiffType and PyDrivetrain.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/drivetrain.hpp"
-
-QV_ENUM_CASTER(quorvindel::vehicle::DiffType)
 
 namespace quorvindel::py {
 

@@ -2,7 +2,7 @@
 // files. register_vehicle_module calls them at their place in the order.
 #pragma once
 
-#include <nanobind/nanobind.h>
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

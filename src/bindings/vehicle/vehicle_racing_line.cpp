@@ -1,5 +1,5 @@
 // TrackPoint and PyRacingLine.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_assembly.hpp"
 #include "core/vehicle/racing_line.hpp"
 

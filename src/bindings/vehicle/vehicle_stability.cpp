@@ -1,5 +1,5 @@
 // TcsState, AbsState, EscState and PyStabilityControl.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/stability.hpp"
 

@@ -1,5 +1,5 @@
 // PySteering and the ackermann_angles function.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/steering.hpp"
 

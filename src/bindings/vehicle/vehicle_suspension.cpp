@@ -1,9 +1,7 @@
 // SuspensionKind and PySuspension.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/suspension.hpp"
-
-QV_ENUM_CASTER(quorvindel::vehicle::SuspensionKind)
 
 namespace quorvindel::py {
 

@@ -1,5 +1,5 @@
 // TelemetrySample, LapStats and PyTelemetry.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_assembly.hpp"
 #include "common/error.hpp"
 #include "core/vehicle/vehicle_telemetry.hpp"

@@ -1,5 +1,5 @@
 // PyTireThermal: the three-layer tire thermal model.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/tire_thermal.hpp"
 

@@ -1,6 +1,6 @@
 // Tire coefficient records, the tire model kinds and PyTireModel, and the
 // stand-alone tire functions of the vehicle submodule.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/variant_class.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/tire.hpp"

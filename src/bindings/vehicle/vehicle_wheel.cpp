@@ -1,5 +1,5 @@
 // PyWheelDynamics.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/vehicle/vehicle_components.hpp"
 #include "core/vehicle/wheel.hpp"
 

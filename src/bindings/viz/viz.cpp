@@ -1,5 +1,6 @@
 // The viz submodule: colour scales, camera and scene descriptions, stress and
 // streamline tools, mesh generators and the software rasterizer.
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "bindings/viz/viz_parts.hpp"
 

@@ -1,9 +1,7 @@
 // ColormapKind, PyColormap, ToneMapping and PyPostProcessor.
+#include "bindings/common/bindings.hpp"
 #include "bindings/viz/viz_parts.hpp"
 #include "core/viz/colormap.hpp"
-
-QV_ENUM_CASTER(quorvindel::viz::ColormapKind)
-QV_ENUM_CASTER(quorvindel::viz::ToneMapping)
 
 namespace quorvindel::py {
 

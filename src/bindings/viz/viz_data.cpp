@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "bindings/common/bindings.hpp"
 #include "bindings/viz/viz_parts.hpp"
 #include "core/viz/descriptions.hpp"
 #include "core/viz/streamline.hpp"

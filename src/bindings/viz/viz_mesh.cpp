@@ -1,6 +1,7 @@
 // PyMeshRenderer and the mesh functions of the viz submodule.
 #include <tuple>
 
+#include "bindings/common/bindings.hpp"
 #include "bindings/viz/viz_parts.hpp"
 #include "core/viz/mesh_renderer.hpp"
 #include "core/viz/mesh_tools.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 
 namespace quorvindel::py {
 

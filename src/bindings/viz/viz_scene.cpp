@@ -1,6 +1,7 @@
 // PyCamera, the viz PyMaterial, PyLight, PySceneNode and PySceneGraph.
 #include <string>
 
+#include "bindings/common/bindings.hpp"
 #include "bindings/viz/viz_parts.hpp"
 #include "core/viz/camera.hpp"
 #include "core/viz/mesh_renderer.hpp"

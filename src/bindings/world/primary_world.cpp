@@ -1,6 +1,6 @@
 // Top-level primary classes: SimConfig, RigidBodyConfig, ContactResult and
 // PhysicsWorld, the tuple-and-scalar face of the primary world.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "bindings/world/world_face.hpp"
 #include "common/number_format.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "core/world/physics_world.hpp"
 
 namespace quorvindel::py {

@@ -1,14 +1,12 @@
 // The world submodule's physics classes: PyPhysicsWorld (the list face of the
 // primary world), ConstraintType, PyConstraint, and the stand-alone records
 // ContactPair, InertiaTensor, PyRigidBody and SimStats.
-#include "bindings/common/casters.hpp"
+#include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "bindings/world/world_face.hpp"
 #include "core/world/constraint.hpp"
 #include "core/world/physics_world.hpp"
 #include "core/world/world_records.hpp"
-
-QV_ENUM_CASTER(quorvindel::world::ConstraintType)
 
 namespace quorvindel::py {
 
