@@ -6,5 +6,5 @@ list(APPEND QV_CORE_SOURCES
   src/core/analytics/trackers.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/analytics.cpp
+  src/bindings/analytics/analytics.cpp
 )

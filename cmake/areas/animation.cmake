@@ -6,7 +6,7 @@ list(APPEND QV_CORE_SOURCES
   src/core/animation/track.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/animation.cpp
-  src/bindings/ik.cpp
-  src/bindings/noise.cpp
+  src/bindings/animation/animation.cpp
+  src/bindings/animation/ik.cpp
+  src/bindings/animation/noise.cpp
 )

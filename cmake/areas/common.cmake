@@ -1,4 +1,5 @@
-# Sources of the common area.
+# Sources of the common area: src/common, shared by every core area, and the
+# binding layer's shared pieces and module entry in src/bindings/common.
 list(APPEND QV_CORE_SOURCES
   src/common/error.cpp
   src/common/interrupt.cpp
@@ -11,9 +12,15 @@ list(APPEND QV_CORE_SOURCES
   src/common/debug_string_table.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/module.cpp
-  src/bindings/convert.cpp
+  src/bindings/common/module.cpp
+  src/bindings/common/arguments.cpp
+  src/bindings/common/casters.cpp
+  src/bindings/common/module_helpers.cpp
 )
+
+# The shared number formats, the JSON writer and reader and the memory
+# limits of the allocation guard, table by table.
+list(APPEND QV_CPP_TESTS test_common)
 
 # The interrupt poll's budget and probe, which Python only reaches through
 # real signals, are checked by a C++ program.

@@ -12,12 +12,12 @@ list(APPEND QV_CORE_SOURCES
   src/core/constraints/xpbd_solver.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/constraints.cpp
-  src/bindings/constraints_control.cpp
-  src/bindings/constraints_pbd.cpp
-  src/bindings/constraints_island.cpp
-  src/bindings/constraints_motor.cpp
-  src/bindings/constraints_records.cpp
-  src/bindings/constraints_warm_start.cpp
-  src/bindings/xpbd.cpp
+  src/bindings/constraints/constraints.cpp
+  src/bindings/constraints/constraints_control.cpp
+  src/bindings/constraints/constraints_pbd.cpp
+  src/bindings/constraints/constraints_island.cpp
+  src/bindings/constraints/constraints_motor.cpp
+  src/bindings/constraints/constraints_records.cpp
+  src/bindings/constraints/constraints_warm_start.cpp
+  src/bindings/constraints/xpbd.cpp
 )

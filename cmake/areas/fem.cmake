@@ -7,6 +7,6 @@ list(APPEND QV_CORE_SOURCES
   src/core/fem/truss.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/fem.cpp
-  src/bindings/truss.cpp
+  src/bindings/fem/fem.cpp
+  src/bindings/fem/truss.cpp
 )

@@ -10,8 +10,8 @@ list(APPEND QV_CORE_SOURCES
   src/core/io/vtk.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/debug_draw.cpp
-  src/bindings/io.cpp
-  src/bindings/profiler.cpp
-  src/bindings/telemetry.cpp
+  src/bindings/io/debug_draw.cpp
+  src/bindings/io/io.cpp
+  src/bindings/io/profiler.cpp
+  src/bindings/io/telemetry.cpp
 )

@@ -6,7 +6,7 @@ list(APPEND QV_CORE_SOURCES
   src/core/materials/world_material.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/material_table.cpp
-  src/bindings/materials.cpp
-  src/bindings/world_materials.cpp
+  src/bindings/materials/material_table.cpp
+  src/bindings/materials/materials.cpp
+  src/bindings/materials/world_materials.cpp
 )

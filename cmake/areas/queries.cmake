@@ -6,10 +6,10 @@ list(APPEND QV_CORE_SOURCES
   src/core/queries/spatial_grid.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/contact_cache.cpp
-  src/bindings/navmesh.cpp
-  src/bindings/query_world.cpp
-  src/bindings/spatial_grid.cpp
+  src/bindings/queries/contact_cache.cpp
+  src/bindings/queries/navmesh.cpp
+  src/bindings/queries/query_world.cpp
+  src/bindings/queries/spatial_grid.cpp
 )
 
 # Capsules and query filters, which the Python face never creates, are

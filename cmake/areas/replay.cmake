@@ -7,9 +7,9 @@ list(APPEND QV_CORE_SOURCES
   src/core/replay/rollback.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/event_bus.cpp
-  src/bindings/replay.cpp
-  src/bindings/rollback.cpp
+  src/bindings/replay/event_bus.cpp
+  src/bindings/replay/replay.cpp
+  src/bindings/replay/rollback.cpp
 )
 
 # Event texts and flush counts, which the Python face cannot produce, are

@@ -9,13 +9,13 @@ list(APPEND QV_CORE_SOURCES
   src/core/rigid/world.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/character_controller.cpp
-  src/bindings/rigid.cpp
-  src/bindings/rigid_bodies.cpp
-  src/bindings/rigid_joints.cpp
-  src/bindings/rigid_sleep.cpp
-  src/bindings/rigid_world.cpp
-  src/bindings/rope.cpp
+  src/bindings/rigid/character_controller.cpp
+  src/bindings/rigid/rigid.cpp
+  src/bindings/rigid/rigid_bodies.cpp
+  src/bindings/rigid/rigid_joints.cpp
+  src/bindings/rigid/rigid_sleep.cpp
+  src/bindings/rigid/rigid_world.cpp
+  src/bindings/rigid/rope.cpp
 )
 
 # The pipeline step over bodies and joints, which Python cannot fill a world

@@ -4,6 +4,6 @@ list(APPEND QV_CORE_SOURCES
   src/core/scene/snapshot.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/scene.cpp
-  src/bindings/snapshot.cpp
+  src/bindings/scene/scene.cpp
+  src/bindings/scene/snapshot.cpp
 )

@@ -7,9 +7,9 @@ list(APPEND QV_CORE_SOURCES
   src/core/services/trigger.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/force_field.cpp
-  src/bindings/interpolator.cpp
-  src/bindings/lod.cpp
-  src/bindings/scheduler.cpp
-  src/bindings/trigger.cpp
+  src/bindings/services/force_field.cpp
+  src/bindings/services/interpolator.cpp
+  src/bindings/services/lod.cpp
+  src/bindings/services/scheduler.cpp
+  src/bindings/services/trigger.cpp
 )

@@ -10,11 +10,11 @@ list(APPEND QV_CORE_SOURCES
   src/core/viz/mesh_renderer.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/viz.cpp
-  src/bindings/viz_color.cpp
-  src/bindings/viz_scene.cpp
-  src/bindings/viz_data.cpp
-  src/bindings/viz_mesh.cpp
+  src/bindings/viz/viz.cpp
+  src/bindings/viz/viz_color.cpp
+  src/bindings/viz/viz_scene.cpp
+  src/bindings/viz/viz_data.cpp
+  src/bindings/viz/viz_mesh.cpp
 )
 list(APPEND QV_CPP_TESTS test_viz)
 list(APPEND QV_CPP_TESTS test_raster)

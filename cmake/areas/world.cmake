@@ -8,8 +8,8 @@ list(APPEND QV_CORE_SOURCES
   src/core/world/world_step.cpp
 )
 list(APPEND QV_BINDING_SOURCES
-  src/bindings/primary_world.cpp
-  src/bindings/quaternion.cpp
-  src/bindings/world_physics.cpp
+  src/bindings/world/primary_world.cpp
+  src/bindings/world/quaternion.cpp
+  src/bindings/world/world_physics.cpp
 )
 list(APPEND QV_CPP_TESTS test_world_pairs)

@@ -1,0 +1,261 @@
+// Argument types and conversions of the bindings: the argument types with
+// deferred errors (Vec<N>, U32, Tuple<N>, LenientPoint, ...), the NumPy number
+// reader, the function-style conversions used inside binding bodies, and the
+// NumPy arrays returned to Python. Their casters live in casters.hpp; all of it
+// is included through bindings/common/bindings.hpp.
+//
+// Argument types whose failures need a specific exception class (ValueError,
+// OverflowError) cannot raise from inside a nanobind caster: casters run in
+// noexcept contexts (list casters, try_cast). So these casters accept the
+// object, remember what was wrong, and raise when the value is read in the
+// function body (implicit conversion or get()), which runs inside the
+// binding's exception handling. Casters refuse with the binding layer's own
+// TypeError only where a TypeError is what the caller should see.
+#pragma once
+
+#ifndef QV_BINDINGS_HPP
+#error "include bindings/common/bindings.hpp, which includes this header with the others"
+#endif
+
+#include <nanobind/nanobind.h>
+#include <nanobind/ndarray.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace quorvindel::py {
+
+namespace nb = nanobind;
+
+// A NumPy array of plain numbers (bool, signed and unsigned integers,
+// float32, float64; native byte order, any strides) read through the buffer
+// protocol, so that converting it costs no Python object per element. Values
+// read as float(x) and operator.index(x) give them for each element. Only
+// exact numpy.ndarray objects qualify: subclasses (masked arrays, matrices)
+// iterate differently and keep the element-by-element path, as do other
+// dtypes, 0-d arrays and arrays of more than two dimensions.
+class NumberArray {
+public:
+    NumberArray() = default;
+    NumberArray(const NumberArray&) = delete;
+    NumberArray& operator=(const NumberArray&) = delete;
+    ~NumberArray();
+
+    // False (no error set) when `src` is not such an array.
+    bool open(PyObject* src) noexcept;
+    int ndim() const { return view_.ndim; }
+    std::size_t dim(int i) const { return static_cast<std::size_t>(view_.shape[i]); }
+    std::size_t size() const { return ndim() == 1 ? dim(0) : dim(0) * dim(1); }
+    bool integral() const { return kind_ == 'i' || kind_ == 'u'; }
+    // Row `row` of a 2-D array (dim(1) values), or the whole of a 1-D array;
+    // at most `count` values.
+    void read_f64(double* out, std::size_t row = 0, std::size_t count = SIZE_MAX) const noexcept;
+    // Element i (1-D) or (i, j) (2-D) of an integral array as sign and magnitude.
+    void read_int(std::size_t i, std::size_t j, bool* negative, unsigned long long* magnitude) const noexcept;
+
+private:
+    Py_buffer view_{};
+    bool held_ = false;
+    char kind_ = 0;  // 'b' bool, 'i' signed, 'u' unsigned, 'f' float
+};
+
+// ---------------------------------------------------------------------------
+// Function-style conversions, for use inside binding bodies. They throw the
+// system's exception classes.
+
+// Any Python number (float, int, objects with __float__/__index__); str and
+// other objects raise TypeError.
+double to_f64(nb::handle h);
+
+// A sequence of exactly N numbers: ValueError "expected a sequence of length
+// {N} (got {len})"; a str or a non-sequence raises TypeError.
+void to_f64_array(nb::handle h, double* out, std::size_t n);
+template <std::size_t N>
+std::array<double, N> to_vec(nb::handle h) {
+    std::array<double, N> a{};
+    to_f64_array(h, a.data(), N);
+    return a;
+}
+
+// A sequence of numbers of any length (str refused with TypeError). With
+// `arg`, messages carry the binding layer's "argument '{arg}': " prefix.
+std::vector<double> to_f64_list(nb::handle h, const char* arg = nullptr);
+
+// Any sequence except str/bytes as a fast sequence (list or tuple): read it
+// with PySequence_Fast_GET_SIZE / PySequence_Fast_ITEMS. Raises TypeError
+// "'{type}' object cannot be converted to 'Sequence'" otherwise (prefixed
+// with "argument '{arg}': " when `arg` is given).
+nb::object sequence_items(nb::handle h, const char* arg = nullptr);
+
+// Integers: OverflowError when negative (unsigned) or out of range; a float or
+// a non-integer raises TypeError.
+std::uint64_t to_u64(nb::handle h);
+std::uint32_t to_u32(nb::handle h);
+std::int64_t to_i64(nb::handle h);
+std::int32_t to_i32(nb::handle h);
+
+// A real tuple of exactly n items: TypeError "'{type}' object is not an
+// instance of 'tuple'", ValueError "expected tuple of length {n}, but got
+// tuple of length {len}".
+nb::tuple expect_tuple(nb::handle h, std::size_t n);
+
+// Lenient geometry points: a sequence whose first three numbers are used; a
+// sequence of fewer than three numbers reads as (0, 0, 0) (callers that give
+// an empty result for it test the returned count). Returns the number of
+// components given.
+std::size_t lenient_point(nb::handle h, std::array<double, 3>& out);
+// A list of points in which an entry with fewer than three numbers is dropped
+// and a longer entry keeps its first three.
+std::vector<std::array<double, 3>> lenient_points(nb::handle h);
+
+// Name of an object's type, as Python prints it.
+std::string py_type_name(nb::handle h);
+
+// Raised by a method that takes another object of its own class mutably and
+// receives itself.
+[[noreturn]] void already_mutably_borrowed();
+inline void refuse_self(const void* self, const void* other) {
+    if (self == other) already_mutably_borrowed();
+}
+
+// A path a writer opens: ValueError "embedded null byte" (Python's own
+// wording) when it holds a NUL, at which the C library would end the name and
+// open another file. Call before any work, so nothing is written.
+const std::string& checked_path(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// Argument types with deferred errors. Declare a parameter as Vec<3>, U32, ...
+// and read it as the plain value; the read raises the system's error.
+
+template <std::size_t N>
+struct Vec {
+    std::array<double, N> data{};
+    std::size_t got = N;  // length of the sequence given
+
+    const std::array<double, N>& get() const {
+        if (got != N) throw_length();
+        return data;
+    }
+    operator const std::array<double, N>&() const { return get(); }
+    double operator[](std::size_t i) const { return get()[i]; }
+
+private:
+    [[noreturn]] void throw_length() const;
+};
+using Vec2 = Vec<2>;
+using Vec3 = Vec<3>;
+using Vec4 = Vec<4>;
+
+[[noreturn]] void throw_sequence_length(std::size_t expected, std::size_t got);
+template <std::size_t N>
+void Vec<N>::throw_length() const {
+    throw_sequence_length(N, got);
+}
+
+enum class IntFault : std::uint8_t { None, Negative, TooLarge };
+[[noreturn]] void throw_int_fault(IntFault f);
+
+template <class T>
+struct CheckedInt {
+    T value = 0;
+    IntFault fault = IntFault::None;
+    T get() const {
+        if (fault != IntFault::None) throw_int_fault(fault);
+        return value;
+    }
+    operator T() const { return get(); }
+};
+using U8 = CheckedInt<std::uint8_t>;
+using U32 = CheckedInt<std::uint32_t>;
+using U64 = CheckedInt<std::uint64_t>;
+using I32 = CheckedInt<std::int32_t>;
+using I64 = CheckedInt<std::int64_t>;
+using USize = CheckedInt<std::size_t>;
+
+template <class T>
+struct is_checked_int : std::false_type {};
+template <class T>
+struct is_checked_int<CheckedInt<T>> : std::true_type {};
+
+// Entry types read from the rows of an (n, N) number array; `converting`:
+// nanobind accepts elements that are not exact floats only in its
+// converting pass.
+template <class T>
+struct is_vec_row {
+    static constexpr bool value = false, converting = false;
+    static constexpr std::size_t size = 0;
+};
+template <std::size_t N>
+struct is_vec_row<std::array<double, N>> {
+    static constexpr bool value = true, converting = true;
+    static constexpr std::size_t size = N;
+    static double* data(std::array<double, N>& a) { return a.data(); }
+};
+template <std::size_t N>
+struct is_vec_row<Vec<N>> {
+    static constexpr bool value = true, converting = false;
+    static constexpr std::size_t size = N;
+    static double* data(Vec<N>& v) { return v.data.data(); }
+};
+
+// A real tuple of N items; get() checks type and length.
+template <std::size_t N>
+struct Tuple {
+    nb::object obj;
+    nb::tuple get() const { return expect_tuple(obj, N); }
+};
+
+// Lenient point argument of the geometry submodule: the first three numbers,
+// or (0, 0, 0) when fewer than three are given. `given` counts the numbers
+// supplied; complete() tells whether there were at least three.
+struct LenientPoint {
+    std::array<double, 3> p{};
+    std::size_t given = 0;
+    bool complete() const { return given >= 3; }
+    operator const std::array<double, 3>&() const { return p; }
+};
+struct LenientPoints {
+    std::vector<std::array<double, 3>> points;
+};
+
+// ---------------------------------------------------------------------------
+// NumPy arrays. (The fast path for lists of number rows, vec_list_from_array,
+// shares the list caster's code in casters.hpp.)
+
+// The array fast path for hand-written lists of unsigned integers: an
+// integral NumPy array of shape (n,) (cols == 0) or (n, cols) whose values all
+// fit in T fills `out` row-major and returns true. Anything else, a negative
+// value or one too large returns false: the caller's element-by-element path
+// then decides and raises.
+template <class T>
+bool uints_from_array(nb::handle h, std::size_t cols, std::vector<T>& out) {
+    static_assert(std::is_unsigned_v<T>);
+    if (PyList_CheckExact(h.ptr()) || PyTuple_CheckExact(h.ptr())) return false;
+    NumberArray a;
+    if (!a.open(h.ptr()) || !a.integral() || a.ndim() != (cols ? 2 : 1) || (cols && a.dim(1) != cols)) return false;
+    const std::size_t width = cols ? cols : 1;
+    out.resize(a.dim(0) * width);
+    for (std::size_t i = 0; i < a.dim(0); ++i)
+        for (std::size_t j = 0; j < width; ++j) {
+            bool negative = false;
+            unsigned long long magnitude = 0;
+            a.read_int(i, j, &negative, &magnitude);
+            if (negative || magnitude > std::numeric_limits<T>::max()) {
+                out.clear();
+                return false;
+            }
+            out[i * width + j] = static_cast<T>(magnitude);
+        }
+    return true;
+}
+
+// Float64 arrays returned to Python, owning their buffer.
+using NumpyF64 = nb::ndarray<nb::numpy, double>;
+NumpyF64 numpy_f64(std::vector<double>&& data, std::initializer_list<std::size_t> shape);
+
+}  // namespace quorvindel::py

@@ -1,0 +1,418 @@
+// Every nanobind type caster of the bindings, declared once for every binding
+// file (through bindings/common/bindings.hpp, before the file's own code), so
+// that no two files convert a type differently:
+// - the argument types of arguments.hpp (Vec<N>, U32, Tuple<N>, LenientPoint,
+//   LenientPoints);
+// - std::string, std::vector and their optional forms, which replace
+//   nanobind's (see below), with NumPy fast paths for number lists;
+// - nanobind's own casters for std::array, std::optional, std::pair,
+//   std::tuple and std::string_view;
+// - the enumerations bound with bind_enum, listed at the end.
+//
+// Allocation failure: std::vector, std::string and their optional forms use
+// this project's casters below instead of nanobind's, which allocate inside
+// noexcept functions (an allocation failure there ends the process). Ours
+// record the failure and raise MemoryError when the value is read. Never
+// include nanobind/stl/vector.h or nanobind/stl/string.h: the two definitions
+// would clash at compile time.
+#pragma once
+
+#ifndef QV_BINDINGS_HPP
+#error "include bindings/common/bindings.hpp, which includes this header with the others"
+#endif
+
+#include <nanobind/nanobind.h>
+#include <nanobind/stl/array.h>
+#include <nanobind/stl/detail/nb_list.h>
+#include <nanobind/stl/optional.h>
+#include <nanobind/stl/pair.h>
+#include <nanobind/stl/string_view.h>
+#include <nanobind/stl/tuple.h>
+
+#include <array>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "bindings/common/arguments.hpp"
+#include "bindings/common/enums.hpp"
+
+namespace nanobind::detail {
+
+// ---------------------------------------------------------------------------
+// Casters that cannot end the process. Each converts in from_python (noexcept)
+// and, when memory runs out, keeps an empty value and a flag; reading the
+// value then throws std::bad_alloc, which reaches Python as MemoryError. A
+// caller reading these casters inside another noexcept from_python checks
+// `out_of_memory` first (the vector and optional casters below do).
+
+template <class Value_>
+struct quorvindel_fallible_caster {
+    using Value = Value_;
+    template <typename T_> using Cast = movable_cast_t<T_>;
+    template <typename T_> static constexpr bool can_cast() { return true; }
+    Value value;
+    bool out_of_memory = false;
+
+    explicit operator Value*() { return &checked(); }
+    explicit operator Value&() { return checked(); }
+    explicit operator Value&&() { return std::move(checked()); }
+
+protected:
+    Value& checked() {
+        if (out_of_memory) throw std::bad_alloc();
+        return value;
+    }
+};
+
+// New reference to a fast sequence of `src`, or nullptr (no error set) for
+// str, bytes and non-sequences, and when the list to hold a sequence's items
+// cannot be allocated (then *out_of_memory is set, when given).
+PyObject* quorvindel_fast_sequence(PyObject* src, bool* out_of_memory = nullptr) noexcept;
+
+// The items of `src` as nanobind's list casters read them: a list or tuple
+// as it is, any other sequence through a new tuple left in *temp (new
+// reference, or nullptr). Returns nullptr for an exact str or bytes, a
+// non-sequence, and (setting *out_of_memory) when that tuple cannot be
+// allocated; no error is left set.
+PyObject** quorvindel_sequence_items(PyObject* src, std::size_t* size, PyObject** temp,
+                                     bool* out_of_memory) noexcept;
+bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept;
+
+template <std::size_t N>
+struct type_caster<quorvindel::py::Vec<N>> {
+    NB_TYPE_CASTER(quorvindel::py::Vec<N>, const_name("collections.abc.Sequence[float]"))
+
+    bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
+        return quorvindel_vec_from_python(src.ptr(), value.data.data(), N, &value.got);
+    }
+    static handle from_cpp(const quorvindel::py::Vec<N>& v, rv_policy, cleanup_list*) noexcept {
+        PyObject* l = PyList_New(N);
+        if (!l) return handle();
+        for (std::size_t i = 0; i < N; ++i) PyList_SET_ITEM(l, i, PyFloat_FromDouble(v.data[i]));
+        return l;
+    }
+};
+
+bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long long* sv,
+                                unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept;
+// The same checks for an integer given as sign and magnitude.
+void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool is_signed, int bits,
+                               long long* sv, unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept;
+
+template <class T>
+struct type_caster<quorvindel::py::CheckedInt<T>> {
+    NB_TYPE_CASTER(quorvindel::py::CheckedInt<T>, const_name("int"))
+
+    bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
+        long long s = 0;
+        unsigned long long u = 0;
+        if (!quorvindel_int_from_python(src.ptr(), std::is_signed_v<T>, int(sizeof(T) * 8), &s, &u,
+                                        &value.fault))
+            return false;
+        value.value = std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
+        return true;
+    }
+    static handle from_cpp(const quorvindel::py::CheckedInt<T>& v, rv_policy, cleanup_list*) noexcept {
+        if constexpr (std::is_signed_v<T>)
+            return PyLong_FromLongLong(static_cast<long long>(v.value));
+        else
+            return PyLong_FromUnsignedLongLong(static_cast<unsigned long long>(v.value));
+    }
+};
+
+template <std::size_t N>
+struct type_caster<quorvindel::py::Tuple<N>> {
+    NB_TYPE_CASTER(quorvindel::py::Tuple<N>, const_name("tuple"))
+    bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
+        value.obj = borrow(src);
+        return true;
+    }
+    static handle from_cpp(const quorvindel::py::Tuple<N>& v, rv_policy, cleanup_list*) noexcept {
+        return v.obj.inc_ref();
+    }
+};
+
+bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) noexcept;
+// Sets *out_of_memory (and returns true) when the list cannot be allocated.
+bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out,
+                               bool* out_of_memory) noexcept;
+
+template <>
+struct type_caster<quorvindel::py::LenientPoint> {
+    NB_TYPE_CASTER(quorvindel::py::LenientPoint, const_name("collections.abc.Sequence[float]"))
+    bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
+        return quorvindel_lenient_point(src.ptr(), value.p.data(), &value.given);
+    }
+    static handle from_cpp(const quorvindel::py::LenientPoint& v, rv_policy, cleanup_list*) noexcept {
+        PyObject* l = PyList_New(3);
+        if (!l) return handle();
+        for (std::size_t i = 0; i < 3; ++i) PyList_SET_ITEM(l, i, PyFloat_FromDouble(v.p[i]));
+        return l;
+    }
+};
+
+template <>
+struct type_caster<quorvindel::py::LenientPoints> : quorvindel_fallible_caster<quorvindel::py::LenientPoints> {
+    static constexpr auto Name = const_name("collections.abc.Sequence[collections.abc.Sequence[float]]");
+    bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
+        return quorvindel_lenient_points(src.ptr(), &value.points, &out_of_memory);
+    }
+    static handle from_cpp(const quorvindel::py::LenientPoints&, rv_policy, cleanup_list*) noexcept {
+        return handle();
+    }
+};
+
+template <>
+struct type_caster<std::string> : quorvindel_fallible_caster<std::string> {
+    static constexpr auto Name = const_name("str");
+
+    bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
+        out_of_memory = false;
+        if (!PyUnicode_Check(src.ptr())) return false;
+        Py_ssize_t size = 0;
+        const char* str = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
+        if (!str) {
+            PyErr_Clear();
+            return false;
+        }
+        try {
+            value.assign(str, static_cast<std::size_t>(size));
+        } catch (const std::bad_alloc&) {
+            std::string().swap(value);
+            out_of_memory = true;
+        }
+        return true;
+    }
+    static handle from_cpp(const std::string& v, rv_policy, cleanup_list*) noexcept {
+        return PyUnicode_FromStringAndSize(v.c_str(), static_cast<Py_ssize_t>(v.size()));
+    }
+};
+
+template <class C>
+constexpr bool quorvindel_is_fallible = requires(const C& c) { c.out_of_memory; };
+
+enum class quorvindel_array_read { filled, refused, not_array };
+
+// Fills `out` from a NumPy array of the shape the entry type needs (filled);
+// `not_array` (nothing read) when `src` is not such an array, so that the
+// element-by-element path decides. Plain float entries: nanobind accepts an
+// element that is not an exact float (every element of a number array) only
+// in its converting pass, so there a number array is `refused` outright, as
+// element by element it would be. May throw std::bad_alloc.
+template <class Entry, class List>
+quorvindel_array_read quorvindel_list_from_array(PyObject* src, List& out, uint32_t flags) {
+    using quorvindel::py::NumberArray;
+    using R = quorvindel_array_read;
+    constexpr bool f64 = std::is_same_v<Entry, double>;
+    constexpr bool f64_vec = std::is_same_v<Entry, std::vector<double>>;
+    using Row = quorvindel::py::is_vec_row<Entry>;
+    constexpr bool converting = f64 || f64_vec || Row::converting;
+    if constexpr (f64 || f64_vec || quorvindel::py::is_checked_int<Entry>::value || Row::value) {
+        if (PyList_CheckExact(src) || PyTuple_CheckExact(src)) return R::not_array;
+        NumberArray a;
+        if (!a.open(src)) return R::not_array;
+        if (converting && !(flags & cast_flags::convert))
+            return a.size() != 0 ? R::refused : R::not_array;  // empty: nothing to refuse
+        if constexpr (f64) {
+            if (a.ndim() != 1) return R::not_array;
+            out.resize(a.dim(0));
+            a.read_f64(out.data());
+        } else if constexpr (f64_vec) {
+            if (a.ndim() != 2) return R::not_array;
+            out.resize(a.dim(0));
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                out[i].resize(a.dim(1));
+                a.read_f64(out[i].data(), i);
+            }
+        } else if constexpr (quorvindel::py::is_checked_int<Entry>::value) {
+            if (a.ndim() != 1 || !a.integral()) return R::not_array;
+            using T = decltype(Entry::value);
+            out.resize(a.dim(0));
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                bool negative = false;
+                unsigned long long magnitude = 0;
+                a.read_int(i, 0, &negative, &magnitude);
+                long long s = 0;
+                unsigned long long u = 0;
+                quorvindel_int_from_parts(negative, magnitude, std::is_signed_v<T>, int(sizeof(T) * 8), &s, &u,
+                                          &out[i].fault);
+                out[i].value = std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
+            }
+        } else {
+            if (a.ndim() != 2 || a.dim(1) != Row::size) return R::not_array;
+            out.resize(a.dim(0));
+            for (std::size_t i = 0; i < out.size(); ++i) a.read_f64(Row::data(out[i]), i);
+        }
+        return R::filled;
+    } else {
+        (void) src, (void) out, (void) flags;
+        return R::not_array;
+    }
+}
+
+// std::vector: NumPy arrays of the expected shape are read whole; any other
+// sequence element by element as nanobind's list caster does (same accepted
+// inputs, same refusals, same signature text).
+template <class T, class Alloc>
+struct type_caster<std::vector<T, Alloc>> : list_caster<std::vector<T, Alloc>, T> {
+    using List = std::vector<T, Alloc>;
+    using Caster = make_caster<T>;
+    bool out_of_memory = false;
+
+    bool from_python(handle src, uint32_t flags, cleanup_list* cleanup) noexcept {
+        out_of_memory = false;
+        try {
+            switch (quorvindel_list_from_array<T>(src.ptr(), this->value, flags)) {
+                case quorvindel_array_read::filled: return true;
+                case quorvindel_array_read::refused: return false;
+                case quorvindel_array_read::not_array: return from_sequence(src, flags, cleanup);
+            }
+            return false;
+        } catch (const std::bad_alloc&) {
+            List().swap(this->value);
+            out_of_memory = true;
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    explicit operator List*() { return &checked(); }
+    explicit operator List&() { return checked(); }
+    explicit operator List&&() { return std::move(checked()); }
+
+private:
+    List& checked() {
+        if (out_of_memory) throw std::bad_alloc();
+        return this->value;
+    }
+
+    bool from_sequence(handle src, uint32_t flags, cleanup_list* cleanup) {
+        std::size_t size = 0;
+        PyObject* temp = nullptr;
+        bool no_memory = false;
+        PyObject** o = quorvindel_sequence_items(src.ptr(), &size, &temp, &no_memory);
+        object hold = steal(temp);
+        this->value.clear();
+        if (no_memory) throw std::bad_alloc();
+        if (!o) return false;
+        this->value.reserve(size);
+        flags = flags_for_local_caster<T>(flags);
+        for (std::size_t i = 0; i < size; ++i) {
+            Caster caster;
+            if (!caster.from_python(o[i], flags, cleanup) || !caster.template can_cast<T>()) return false;
+            if constexpr (quorvindel_is_fallible<Caster>)
+                if (caster.out_of_memory) throw std::bad_alloc();
+            this->value.push_back(caster.operator cast_t<T>());
+        }
+        return true;
+    }
+};
+
+// std::optional of a string or a vector: None, or the inner caster's value
+// with its allocation failure carried over.
+template <class T>
+struct quorvindel_optional_caster : quorvindel_fallible_caster<std::optional<T>> {
+    using Caster = make_caster<T>;
+    static constexpr auto Name = optional_name(Caster::Name);
+
+    bool from_python(handle src, uint32_t flags, cleanup_list* cleanup) noexcept {
+        this->out_of_memory = false;
+        this->value.reset();
+        if (src.is_none()) return true;
+        Caster caster;
+        if (!caster.from_python(src, flags_for_local_caster<T>(flags), cleanup) || !caster.template can_cast<T>())
+            return false;
+        if (caster.out_of_memory) {
+            this->out_of_memory = true;
+            return true;
+        }
+        this->value.emplace(std::move(caster.value));
+        return true;
+    }
+    template <typename T_>
+    static handle from_cpp(T_&& v, rv_policy policy, cleanup_list* cleanup) noexcept {
+        if (!v) return none().release();
+        return Caster::from_cpp(forward_like_<T_>(*v), policy, cleanup);
+    }
+};
+
+template <class T, class Alloc>
+struct type_caster<std::optional<std::vector<T, Alloc>>> : quorvindel_optional_caster<std::vector<T, Alloc>> {};
+template <>
+struct type_caster<std::optional<std::string>> : quorvindel_optional_caster<std::string> {};
+
+}  // namespace nanobind::detail
+
+namespace quorvindel::py {
+
+// The array fast path for hand-written list converters: fills `out` from a
+// NumPy number array of shape (n, N) and returns true; false when `h` is
+// anything else, so that the caller's element-by-element path decides.
+template <std::size_t N>
+bool vec_list_from_array(nb::handle h, std::vector<std::array<double, N>>& out) {
+    return nb::detail::quorvindel_list_from_array<std::array<double, N>>(h.ptr(), out, nb::detail::cast_flags::convert) ==
+           nb::detail::quorvindel_array_read::filled;
+}
+
+}  // namespace quorvindel::py
+
+// ---------------------------------------------------------------------------
+// Enumerations bound with bind_enum. Each one's caster is declared here, once,
+// for every binding file; bind_enum refuses an enumeration missing from this
+// list. The opaque declarations name the core's enumerations without their
+// headers; the compiler checks them against the definitions wherever both
+// are seen (every binding of an enumeration includes its core header).
+
+#define QV_ENUM_CASTER(E)                                                         \
+    namespace nanobind::detail {                                                  \
+    template <>                                                                   \
+    struct type_caster<E> : quorvindel_enum_caster<E> {};                         \
+    }
+
+namespace quorvindel {
+namespace constraints {
+enum class IslandSleepState : std::uint8_t;
+enum class SolverType : std::uint8_t;
+}  // namespace constraints
+namespace lbm {
+enum class LbmBoundary : std::uint8_t;
+}  // namespace lbm
+namespace materials {
+enum class MaterialClass : std::uint8_t;
+}  // namespace materials
+namespace rigid {
+enum class JointType : std::uint8_t;
+enum class ShapeType : std::uint8_t;
+enum class WakeReason : std::uint8_t;
+}  // namespace rigid
+namespace vehicle {
+enum class DiffType : std::uint8_t;
+enum class SuspensionKind : std::uint8_t;
+}  // namespace vehicle
+namespace viz {
+enum class ColormapKind : std::uint8_t;
+enum class ToneMapping : std::uint8_t;
+}  // namespace viz
+namespace world {
+enum class ConstraintType : std::uint8_t;
+}  // namespace world
+}  // namespace quorvindel
+
+QV_ENUM_CASTER(quorvindel::constraints::IslandSleepState)
+QV_ENUM_CASTER(quorvindel::constraints::SolverType)
+QV_ENUM_CASTER(quorvindel::lbm::LbmBoundary)
+QV_ENUM_CASTER(quorvindel::materials::MaterialClass)
+QV_ENUM_CASTER(quorvindel::rigid::JointType)
+QV_ENUM_CASTER(quorvindel::rigid::ShapeType)
+QV_ENUM_CASTER(quorvindel::rigid::WakeReason)
+QV_ENUM_CASTER(quorvindel::vehicle::DiffType)
+QV_ENUM_CASTER(quorvindel::vehicle::SuspensionKind)
+QV_ENUM_CASTER(quorvindel::viz::ColormapKind)
+QV_ENUM_CASTER(quorvindel::viz::ToneMapping)
+QV_ENUM_CASTER(quorvindel::world::ConstraintType)
