@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/vec3.hpp"
+
 namespace quorvindel::rigid {
 
-using Vec3 = std::array<double, 3>;
 using Quat = std::array<double, 4>;  // [x, y, z, w]
 
 enum class ShapeType : std::uint8_t { Sphere = 0, Box = 1, Capsule = 2, ConvexHull = 3, TriMesh = 4 };

@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/vec3.hpp"
+
 namespace quorvindel::scene {
 
-using Vec3 = std::array<double, 3>;
 using Quat = std::array<double, 4>;  // [x, y, z, w]
 
 struct SceneMaterial {

@@ -3,10 +3,11 @@
 
 #include <array>
 
+#include "common/vec3.hpp"
+
 namespace quorvindel::world {
 
 using Quat = std::array<double, 4>;
-using Vec3 = std::array<double, 3>;
 
 inline constexpr Quat kQuatIdentity{0.0, 0.0, 0.0, 1.0};
 
