@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/vec3.hpp"
+#include "common/quaternion.hpp"
 
 namespace quorvindel::animation {
-
-using Quat = std::array<double, 4>;  // x, y, z, w
 
 enum class EaseKind : std::uint8_t { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, Step = 4 };
 

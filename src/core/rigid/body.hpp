@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/vec3.hpp"
+#include "common/quaternion.hpp"
 
 namespace quorvindel::rigid {
-
-using Quat = std::array<double, 4>;  // [x, y, z, w]
 
 enum class ShapeType : std::uint8_t { Sphere = 0, Box = 1, Capsule = 2, ConvexHull = 3, TriMesh = 4 };
 const char* shape_name(ShapeType s);

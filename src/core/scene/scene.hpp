@@ -13,11 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/vec3.hpp"
+#include "common/quaternion.hpp"
 
 namespace quorvindel::scene {
-
-using Quat = std::array<double, 4>;  // [x, y, z, w]
 
 struct SceneMaterial {
     double density = 1000.0;

@@ -5,7 +5,7 @@
 
 #include "common/vec3.hpp"
 
-namespace quorvindel::world {
+namespace quorvindel {
 
 using Quat = std::array<double, 4>;
 
@@ -24,4 +24,4 @@ Vec3 quat_rotate_vec(const Quat& q, const Vec3& v);
 // axis shorter than 1e-12.
 Quat quat_from_axis_angle(const Vec3& axis, double angle);
 
-}  // namespace quorvindel::world
+}  // namespace quorvindel

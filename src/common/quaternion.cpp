@@ -1,8 +1,8 @@
-#include "core/world/quaternion.hpp"
+#include "common/quaternion.hpp"
 
 #include <cmath>
 
-namespace quorvindel::world {
+namespace quorvindel {
 
 Quat quat_mul(const Quat& a, const Quat& b) {
     const auto [x1, y1, z1, w1] = a;
@@ -40,4 +40,4 @@ Quat quat_from_axis_angle(const Vec3& axis, double angle) {
     return {axis[0] * s / l, axis[1] * s / l, axis[2] * s / l, c};
 }
 
-}  // namespace quorvindel::world
+}  // namespace quorvindel
