@@ -5,6 +5,7 @@ list(APPEND QV_CORE_SOURCES
   src/common/interrupt.cpp
   src/common/number_format.cpp
   src/common/numeric.cpp
+  src/common/quaternion.cpp
   src/common/memory_limits.cpp
   src/common/json_writer.cpp
   src/common/json_reader.cpp

@@ -4,7 +4,6 @@ list(APPEND QV_CORE_SOURCES
   src/core/world/contact_phase.cpp
   src/core/world/pair_grid.cpp
   src/core/world/physics_world.cpp
-  src/core/world/quaternion.cpp
   src/core/world/world_step.cpp
 )
 list(APPEND QV_BINDING_SOURCES

@@ -13,6 +13,7 @@
 #include "core/md/simulation.hpp"
 
 using namespace quorvindel::md;
+using quorvindel::Vec3;
 
 using namespace qvtest;
 

@@ -18,16 +18,18 @@
 #include "core/geometry/winding_number.hpp"
 
 using namespace quorvindel::geometry;
+using namespace quorvindel::vec3;
+using quorvindel::Vec3;
 
 using namespace qvtest;
 
 static bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Triangle soup of a sphere of radius `r` around `c` from marching cubes.
-static SimpleMesh sphere_soup(const Vec3d& c, double r, std::uint64_t cells) {
+static SimpleMesh sphere_soup(const Vec3& c, double r, std::uint64_t cells) {
     const std::array<double, 6> bounds{c[0] - 1.3 * r, c[0] + 1.3 * r, c[1] - 1.3 * r,
                                        c[1] + 1.3 * r, c[2] - 1.3 * r, c[2] + 1.3 * r};
-    const MarchingCubes mc = MarchingCubes::from_function(cells, cells, cells, bounds, [&](const Vec3d& p) {
+    const MarchingCubes mc = MarchingCubes::from_function(cells, cells, cells, bounds, [&](const Vec3& p) {
         return distance(p, c) - r;
     });
     MarchingCubesResult res = mc.extract(0.0);
@@ -37,14 +39,14 @@ static SimpleMesh sphere_soup(const Vec3d& c, double r, std::uint64_t cells) {
 static void winding_close_test_matches_plain_sum() {
     const SimpleMesh a = sphere_soup({0.0, 0.0, 0.0}, 1.0, 12);
     const SimpleMesh b = sphere_soup({0.6, 0.3, 0.1}, 0.8, 9);
-    std::vector<Vec3d> probes;
+    std::vector<Vec3> probes;
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> u(-1.6, 1.6);
     for (int i = 0; i < 400; ++i) probes.push_back({u(rng), u(rng), u(rng)});
     // Points on and next to a's surface: centroids (winding near 0.5) and
     // vertices (skipped triangles), nudged by tiny amounts.
     for (const auto& t : a.triangles) {
-        const Vec3d c = scale(add(add(a.vertices[t[0]], a.vertices[t[1]]), a.vertices[t[2]]), 0.3333333333333333);
+        const Vec3 c = scale(add(add(a.vertices[t[0]], a.vertices[t[1]]), a.vertices[t[2]]), 0.3333333333333333);
         probes.push_back(c);
         probes.push_back(scale(c, 1.0 + 1e-9));
         probes.push_back(scale(c, 1.0 - 1e-12));
@@ -55,7 +57,7 @@ static void winding_close_test_matches_plain_sum() {
 
     const WindingField field(a);
     std::size_t mismatches = 0, inside = 0;
-    for (const Vec3d& p : probes) {
+    for (const Vec3& p : probes) {
         const bool plain = std::fabs(field.winding_number(p)) > 0.5;
         if (field.encloses(p) != plain) ++mismatches;
         inside += plain;
@@ -78,10 +80,10 @@ static void winding_close_test_matches_plain_sum() {
 }
 
 // The O(V^2) weld as defined: first kept vertex closer than the tolerance.
-static std::vector<std::uint64_t> plain_weld(const std::vector<Vec3d>& v, double tol) {
-    std::vector<Vec3d> kept;
+static std::vector<std::uint64_t> plain_weld(const std::vector<Vec3>& v, double tol) {
+    std::vector<Vec3> kept;
     std::vector<std::uint64_t> map;
-    for (const Vec3d& p : v) {
+    for (const Vec3& p : v) {
         std::uint64_t found = kept.size();
         for (std::size_t q = 0; q < kept.size(); ++q)
             if (length_squared(sub(p, kept[q])) < tol * tol) {
@@ -100,13 +102,13 @@ static void weld_matches_plain_scan() {
     std::uniform_int_distribution<int> pick(0, 5);
     const double tol = 1e-9;
     const double offsets[] = {0.0, 0.3e-9, 0.7e-9, 0.99e-9, 1.0e-9, 1.7e-9};
-    std::vector<Vec3d> v;
+    std::vector<Vec3> v;
     // Clusters with chains of near neighbours, across cell borders too.
     for (int c = 0; c < 300; ++c) {
-        Vec3d base{u(rng), u(rng), u(rng)};
+        Vec3 base{u(rng), u(rng), u(rng)};
         if (c % 3 == 0) base[0] = std::floor(base[0] / (2 * tol)) * (2 * tol);  // on a cell border
         for (int k = 0; k < 6; ++k) {
-            Vec3d p = base;
+            Vec3 p = base;
             p[k % 3] += offsets[pick(rng)] * (k % 2 ? 1.0 : -1.0);
             v.push_back(p);
         }
@@ -131,10 +133,10 @@ static void weld_matches_plain_scan() {
     check(m.vertices.size() == kept, "kept vertex count");
 }
 
-static double plain_implicit(const std::vector<Vec3d>& pts, const std::vector<Vec3d>& nrm, double h, const Vec3d& q) {
+static double plain_implicit(const std::vector<Vec3>& pts, const std::vector<Vec3>& nrm, double h, const Vec3& q) {
     double sw = 0.0, num = 0.0;
     for (std::size_t j = 0; j < pts.size(); ++j) {
-        const Vec3d d = sub(q, pts[j]);
+        const Vec3 d = sub(q, pts[j]);
         const double w = std::exp(-length_squared(d) / (h * h));
         sw += w;
         num += w * dot(nrm[j], d);
@@ -147,12 +149,12 @@ static void implicit_samples_match_plain_sum() {
     std::normal_distribution<double> g(0.0, 1.0);
     struct Case {
         const char* name;
-        std::vector<Vec3d> pts;
+        std::vector<Vec3> pts;
     };
     std::vector<Case> cases;
     Case sphere{"sphere", {}};
     for (int i = 0; i < 600; ++i) {
-        Vec3d p{g(rng), g(rng), g(rng)};
+        Vec3 p{g(rng), g(rng), g(rng)};
         sphere.pts.push_back(scale(p, 1.0 / length(p)));
     }
     cases.push_back(sphere);
@@ -165,10 +167,10 @@ static void implicit_samples_match_plain_sum() {
     Case extreme{"huge coordinates", {{1e308, 0.0, 0.0}, {-1e308, 1.0, 0.0}, {0.0, 0.0, 1.0}}};
     cases.push_back(extreme);
     for (const Case& c : cases) {
-        const std::vector<Vec3d> nrm = radial_normals(c.pts);
+        const std::vector<Vec3> nrm = radial_normals(c.pts);
         const double h = point_spacing(c.pts);
-        Vec3d lo = c.pts[0], hi = c.pts[0];
-        for (const Vec3d& p : c.pts)
+        Vec3 lo = c.pts[0], hi = c.pts[0];
+        for (const Vec3& p : c.pts)
             for (int a = 0; a < 3; ++a) lo[a] = std::fmin(lo[a], p[a]), hi[a] = std::fmax(hi[a], p[a]);
         std::array<double, 6> bounds{};
         for (int a = 0; a < 3; ++a) {
@@ -177,7 +179,7 @@ static void implicit_samples_match_plain_sum() {
         }
         const std::uint64_t n = 13;
         const std::vector<double> got = implicit_samples(c.pts, nrm, h, bounds, n);
-        const MarchingCubes plain = MarchingCubes::from_function(n, n, n, bounds, [&](const Vec3d& q) {
+        const MarchingCubes plain = MarchingCubes::from_function(n, n, n, bounds, [&](const Vec3& q) {
             return plain_implicit(c.pts, nrm, h, q);
         });
         bool same = got.size() == plain.samples.size();
@@ -204,7 +206,7 @@ static void marching_cubes_closed_on_random_fields() {
                 }
         const MarchingCubesResult r = mc.extract(0.0);
         std::map<std::tuple<long long, long long, long long>, std::size_t> ids;
-        auto id = [&](const Vec3d& p) {
+        auto id = [&](const Vec3& p) {
             const auto key = std::make_tuple(std::llround(p[0] * 1e9), std::llround(p[1] * 1e9), std::llround(p[2] * 1e9));
             return ids.emplace(key, ids.size()).first->second;
         };

@@ -8,6 +8,7 @@
 #include "core/queries/query_world.hpp"
 
 using namespace quorvindel::queries;
+using quorvindel::Vec3;
 
 using namespace qvtest;
 

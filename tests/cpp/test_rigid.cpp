@@ -8,6 +8,7 @@
 #include "core/rigid/world.hpp"
 
 using namespace quorvindel::rigid;
+using quorvindel::Vec3;
 
 using namespace qvtest;
 

@@ -12,6 +12,8 @@
 #include "core/sph/sph_simulation.hpp"
 
 using namespace quorvindel::sph;
+using quorvindel::Vec3;
+using quorvindel::vec3::distance_squared;
 
 using namespace qvtest;
 

@@ -57,7 +57,7 @@ void register_geometry_transform(nb::module_& sub) {
     cls.def(
         "rotate",
         [](T& t, LenientPoint axis, double angle) {
-            if (axis.complete()) t.axis = g::normalized_or_zero(axis.p);
+            if (axis.complete()) t.axis = vec3::normalized_or_zero(axis.p, 1e-15);
             t.angle = angle;
             return t;
         },
@@ -73,7 +73,7 @@ void register_geometry_transform(nb::module_& sub) {
         nb::arg("s"), "Set the uniform scale and return a copy of this transform.");
     cls.def(
         "apply_point",
-        [](const T& t, LenientPoint p) { return p.complete() ? t.apply_point(p.p) : g::Vec3d{0.0, 0.0, 0.0}; },
+        [](const T& t, LenientPoint p) { return p.complete() ? t.apply_point(p.p) : quorvindel::Vec3{0.0, 0.0, 0.0}; },
         nb::arg("p"), "The transformed point: scaled, rotated, then translated.");
     cls.def(
         "apply_to_mesh", [](const T& t, g::TriangleMesh& mesh) { t.apply_to_mesh(mesh); }, nb::arg("mesh"),

@@ -12,8 +12,8 @@ namespace g = quorvindel::geometry;
 
 namespace {
 
-std::vector<g::Vec3d> exact_points(const std::vector<Vec3>& points) {
-    std::vector<g::Vec3d> out;
+std::vector<quorvindel::Vec3> exact_points(const std::vector<Vec3>& points) {
+    std::vector<quorvindel::Vec3> out;
     out.reserve(points.size());
     for (const Vec3& p : points) out.push_back(p.get());
     return out;

@@ -45,7 +45,7 @@ void bind_config(nb::module_& m) {
 }
 
 // A vector property whose setter keeps the vector unless given three values.
-void vector_prop(nb::class_<md::MdAtom>& cls, const char* name, md::Vec3 md::MdAtom::*member, const char* doc) {
+void vector_prop(nb::class_<md::MdAtom>& cls, const char* name, quorvindel::Vec3 md::MdAtom::*member, const char* doc) {
     cls.def_prop_rw(
         name, [member](const md::MdAtom& a) { return a.*member; },
         [member](md::MdAtom& a, const std::vector<double>& v) {

@@ -46,7 +46,7 @@ void register_navmesh(nb::module_& m) {
     cls.def(
         "__init__",
         [](q::NavMesh* self, const std::vector<Vec3>& vertices, nb::handle tris) {
-            std::vector<q::Vec3> verts;
+            std::vector<quorvindel::Vec3> verts;
             verts.reserve(vertices.size());
             for (const Vec3& v : vertices) verts.push_back(v.get());
             new (self) q::NavMesh(q::NavMesh::from_triangles(std::move(verts), index_triples(tris)));
@@ -60,7 +60,7 @@ void register_navmesh(nb::module_& m) {
     cls.def(
         "find_path_json",
         [](const q::NavMesh& self, Vec3 start, Vec3 goal, double agent_radius, const std::vector<Vec3>& obstacles) {
-            const q::Vec3 s = start.get(), g = goal.get();
+            const quorvindel::Vec3 s = start.get(), g = goal.get();
             std::vector<q::Obstacle> obs;
             obs.reserve(obstacles.size());
             for (const Vec3& o : obstacles) obs.push_back({o[0], o[1], o[2]});

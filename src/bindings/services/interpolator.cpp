@@ -11,7 +11,7 @@ namespace {
 // The vector follower keeps its target beside the core state.
 struct SpringFollower3Py {
     sv::SpringFollower3 core;
-    sv::Vec3 target;
+    quorvindel::Vec3 target;
 };
 }  // namespace
 

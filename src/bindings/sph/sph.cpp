@@ -23,8 +23,8 @@ constexpr const char* kSimulationDoc =
     "fall below it.";
 
 // A list of three-number sequences, converted whole before anything is added.
-std::vector<sp::Vec3> position_list(nb::handle h) {
-    std::vector<sp::Vec3> out;
+std::vector<quorvindel::Vec3> position_list(nb::handle h) {
+    std::vector<quorvindel::Vec3> out;
     if (vec_list_from_array(h, out)) return out;
     if (PyUnicode_Check(h.ptr()) || PyBytes_Check(h.ptr()) || !PySequence_Check(h.ptr()))
         throw nb::type_error(("'" + py_type_name(h) + "' object cannot be converted to 'Sequence'").c_str());

@@ -17,7 +17,7 @@ struct AeroCoefficients {
 
 // Everything add_wing_body needs; opaque to Python.
 struct WingParams {
-    veh::Vec3 position, velocity, center_local, normal_local;
+    quorvindel::Vec3 position, velocity, center_local, normal_local;
     double chord, span;
     AeroCoefficients aero;
     veh::Mat3 rotation;

@@ -20,12 +20,12 @@ std::size_t wheel_index(U64 i) {
     return static_cast<std::size_t>(k);
 }
 
-veh::Vec3 three_values(const std::vector<double>& v) {
+quorvindel::Vec3 three_values(const std::vector<double>& v) {
     if (v.size() != 3) throw Error::wrong_array_length(3, v.size());
     return {v[0], v[1], v[2]};
 }
 
-std::vector<double> as_list(const veh::Vec3& v) { return {v[0], v[1], v[2]}; }
+std::vector<double> as_list(const quorvindel::Vec3& v) { return {v[0], v[1], v[2]}; }
 
 // Getter for index i of a four-wheel array: a copy, or None past the end.
 template <class T>
@@ -35,7 +35,7 @@ std::optional<T> wheel_item(const std::array<T, veh::kWheelCount>& a, U64 i) {
     return a[static_cast<std::size_t>(k)];
 }
 
-template <veh::Vec3 V::*Field>
+template <quorvindel::Vec3 V::*Field>
 void vec3_property(nb::class_<V>& cls, const char* name, const char* get_doc, const char* set_doc) {
     cls.def_prop_rw(
         name, [](const V& v) { return as_list(v.*Field); },

@@ -270,7 +270,7 @@ void bind_physics_world(nb::module_& m) {
     cls.def(
         "apply_force_at",
         [](T& t, U32 handle, double fx, double fy, double fz, double px, double py, double pz) {
-            t.world.apply_force(handle, {fx, fy, fz}, w::Vec3{px, py, pz});
+            t.world.apply_force(handle, {fx, fy, fz}, quorvindel::Vec3{px, py, pz});
         },
         nb::arg("handle"), nb::arg("fx"), nb::arg("fy"), nb::arg("fz"), nb::arg("px"), nb::arg("py"), nb::arg("pz"));
     cls.def(

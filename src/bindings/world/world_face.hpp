@@ -30,7 +30,7 @@ inline bool body_is_sleeping(const world::PhysicsWorld& pw, world::Handle h) {
 }
 
 // A per-body vector of every body in slot order, flattened [x0, y0, z0, x1, ...].
-inline std::vector<double> flat_body_vectors(const world::PhysicsWorld& pw, world::Vec3 world::Body::*field) {
+inline std::vector<double> flat_body_vectors(const world::PhysicsWorld& pw, quorvindel::Vec3 world::Body::*field) {
     std::vector<double> out;
     out.reserve(pw.body_count() * 3);
     for (const world::BodySlot& s : pw.slots())

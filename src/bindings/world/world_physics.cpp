@@ -19,7 +19,7 @@ struct ListWorld {
     w::PhysicsWorld world;
 };
 
-std::vector<std::array<double, 3>> body_vectors(const w::PhysicsWorld& pw, w::Vec3 w::Body::*field) {
+std::vector<std::array<double, 3>> body_vectors(const w::PhysicsWorld& pw, quorvindel::Vec3 w::Body::*field) {
     std::vector<std::array<double, 3>> out;
     out.reserve(pw.body_count());
     for (const w::BodySlot& s : pw.slots())
@@ -27,7 +27,7 @@ std::vector<std::array<double, 3>> body_vectors(const w::PhysicsWorld& pw, w::Ve
     return out;
 }
 
-std::optional<w::Vec3> optional_point(const std::optional<Vec3>& p) {
+std::optional<quorvindel::Vec3> optional_point(const std::optional<Vec3>& p) {
     if (!p) return std::nullopt;
     return p->get();
 }

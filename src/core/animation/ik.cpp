@@ -9,45 +9,44 @@
 
 namespace quorvindel::animation {
 
+using vec3::add;
+using vec3::cross;
+using vec3::divide;
+using vec3::dot;
+using vec3::is_finite;
+using vec3::length;
+using vec3::scale;
+using vec3::sub;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTiny = 1e-12;
 
-Point sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Point add(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Point scale(const Point& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-Point divide(const Point& a, double s) { return {a[0] / s, a[1] / s, a[2] / s}; }
-double dot(const Point& a, const Point& b) { return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]; }
-double norm(const Point& a) { return std::sqrt(dot(a, a)); }
-Point cross(const Point& a, const Point& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 // p + d * length: the end of a segment placed along d.
-Point along(const Point& p, const Point& d, double length) { return add(p, scale(d, length)); }
-bool finite(const Point& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+Vec3 along(const Vec3& p, const Vec3& d, double length) { return add(p, scale(d, length)); }
 
 // Unit vector of v, or `fallback` when v is shorter than 1e-12.
-Point direction_or(const Point& v, const Point& fallback) {
-    double n = norm(v);
+Vec3 direction_or(const Vec3& v, const Vec3& fallback) {
+    double n = length(v);
     return n < kTiny ? fallback : divide(v, n);
 }
 
-IkSolver::Result solve_fabrik(IkChain& chain, const Point& t, std::uint64_t max_iterations, double tolerance) {
-    const Point& r = chain.root();
+IkSolver::Result solve_fabrik(IkChain& chain, const Vec3& t, std::uint64_t max_iterations, double tolerance) {
+    const Vec3& r = chain.root();
     const std::size_t n = chain.segment_count();
-    if (n == 0) return {0, norm(sub(t, r)), false};
+    if (n == 0) return {0, length(sub(t, r)), false};
 
     const std::vector<double>& len = chain.lengths();
     const std::vector<IkJoint>& joints = chain.joints();
-    std::vector<Point> p = chain.joint_world_positions();
+    std::vector<Vec3> p = chain.joint_world_positions();
     const double total = chain.total_reach();
-    const double dist = norm(sub(t, r));
+    const double dist = length(sub(t, r));
 
     IkSolver::Result result{0, 0.0, false};
     if (dist > total) {
         // Out of reach: a straight line toward the target, no cone limits.
-        Point d = dist < kTiny ? Point{1.0, 0.0, 0.0} : divide(sub(t, r), dist);
+        Vec3 d = dist < kTiny ? Vec3{1.0, 0.0, 0.0} : divide(sub(t, r), dist);
         p[0] = r;
         for (std::size_t i = 0; i < n; ++i) p[i + 1] = along(p[i], d, len[i]);
     } else {
@@ -70,7 +69,7 @@ IkSolver::Result solve_fabrik(IkChain& chain, const Point& t, std::uint64_t max_
                 if (i + 2 <= n) clamp_cone(p[i], p[i + 1], p[i + 2], joints[i].cone_angle, len[i]);
             }
             ++passes;
-            if (norm(sub(t, p[n])) < tolerance) {
+            if (length(sub(t, p[n])) < tolerance) {
                 result.iterations = passes;
                 result.converged = true;
                 break;
@@ -78,7 +77,7 @@ IkSolver::Result solve_fabrik(IkChain& chain, const Point& t, std::uint64_t max_
         }
     }
     chain.set_offsets(p);
-    result.residual = norm(sub(t, p[n]));
+    result.residual = length(sub(t, p[n]));
     return result;
 }
 
@@ -87,20 +86,20 @@ IkSolver::Result solve_fabrik(IkChain& chain, const Point& t, std::uint64_t max_
                                 fmt::plain(l1) + " and " + fmt::plain(l2));
 }
 
-IkSolver::Result solve_two_bone(IkChain& chain, const Point& t) {
+IkSolver::Result solve_two_bone(IkChain& chain, const Vec3& t) {
     if (chain.segment_count() != 2 || chain.lengths().size() != 2)
         return {0, std::numeric_limits<double>::infinity(), false};
-    const Point& r = chain.root();
+    const Vec3& r = chain.root();
     const double l1 = chain.lengths()[0], l2 = chain.lengths()[1];
     const double lo = std::fabs(l1 - l2), hi = l1 + l2 - 1e-9;
     // A negative or too short segment empties [lo, hi]; NaN never compares.
     if (!(lo <= hi)) refuse_lengths(l1, l2);
 
-    const double dist = norm(sub(t, r));
+    const double dist = length(sub(t, r));
     double d = dist;
     if (d < lo) d = lo;
     if (d > hi) d = hi;
-    const Point u = dist < kTiny ? Point{1.0, 0.0, 0.0} : divide(sub(t, r), dist);
+    const Vec3 u = dist < kTiny ? Vec3{1.0, 0.0, 0.0} : divide(sub(t, r), dist);
 
     // Law of cosines at the root. Equal lengths with the target at the root
     // give 0/0: take its limit d -> 0, cos = 0, a right-angle fold whose end
@@ -113,25 +112,25 @@ IkSolver::Result solve_two_bone(IkChain& chain, const Point& t) {
 
     // Bend toward the axis least aligned with u.
     const double ax = std::fabs(u[0]), ay = std::fabs(u[1]), az = std::fabs(u[2]);
-    Point e{0.0, 0.0, 1.0};
+    Vec3 e{0.0, 0.0, 1.0};
     if (ax <= ay && ax <= az) e = {1.0, 0.0, 0.0};
     else if (ay <= az && ay <= ax) e = {0.0, 1.0, 0.0};
-    const Point w = direction_or(cross(u, e), {0.0, 1.0, 0.0});
+    const Vec3 w = direction_or(cross(u, e), {0.0, 1.0, 0.0});
 
-    const Point m = add(add(r, scale(u, l1 * cos_a)), scale(w, l1 * sin_a));
-    const Point v = direction_or(sub(t, m), u);
-    const Point end = along(m, v, l2);
-    if (!finite(m) || !finite(end))
+    const Vec3 m = add(add(r, scale(u, l1 * cos_a)), scale(w, l1 * sin_a));
+    const Vec3 v = direction_or(sub(t, m), u);
+    const Vec3 end = along(m, v, l2);
+    if (!is_finite(m) || !is_finite(end))
         throw std::invalid_argument("two-bone IK has no finite pose for this target and chain");
 
     chain.set_offsets({r, m, end});
-    const double residual = norm(sub(t, end));
+    const double residual = length(sub(t, end));
     return {1, residual, residual < 0.0001};
 }
 
 }  // namespace
 
-IkChain::IkChain(const Point& root, const std::vector<IkSegment>& segments) : root_(root) {
+IkChain::IkChain(const Vec3& root, const std::vector<IkSegment>& segments) : root_(root) {
     joints_.reserve(segments.size());
     lengths_.reserve(segments.size());
     for (const IkSegment& s : segments) {
@@ -146,27 +145,27 @@ double IkChain::total_reach() const {
     return sum;
 }
 
-std::vector<Point> IkChain::joint_world_positions() const {
-    std::vector<Point> p;
+std::vector<Vec3> IkChain::joint_world_positions() const {
+    std::vector<Vec3> p;
     p.reserve(joints_.size() + 1);
     p.push_back(root_);
     for (const IkJoint& j : joints_) p.push_back(add(p.back(), j.offset));
     return p;
 }
 
-void IkChain::set_offsets(const std::vector<Point>& positions) {
+void IkChain::set_offsets(const std::vector<Vec3>& positions) {
     for (std::size_t i = 0; i < joints_.size(); ++i) joints_[i].offset = sub(positions[i + 1], positions[i]);
 }
 
-IkSolver::Result IkSolver::solve(IkChain& chain, const Point& target) const {
+IkSolver::Result IkSolver::solve(IkChain& chain, const Vec3& target) const {
     if (method == IkMethod::TwoBone) return solve_two_bone(chain, target);
     return solve_fabrik(chain, target, max_iterations, tolerance);
 }
 
-void clamp_cone(const Point& parent, const Point& joint, Point& child, double max_angle, double length) {
+void clamp_cone(const Vec3& parent, const Vec3& joint, Vec3& child, double max_angle, double length) {
     if (max_angle >= kPi - 1e-6) return;
-    Point a = sub(joint, parent), b = sub(child, joint);
-    const double na = norm(a), nb = norm(b);
+    Vec3 a = sub(joint, parent), b = sub(child, joint);
+    const double na = vec3::length(a), nb = vec3::length(b);
     if (na < kTiny || nb < kTiny) return;
     a = divide(a, na);
     b = divide(b, nb);
@@ -174,27 +173,27 @@ void clamp_cone(const Point& parent, const Point& joint, Point& child, double ma
     if (c < -1.0) c = -1.0;
     if (c > 1.0) c = 1.0;
     if (std::acos(c) <= max_angle) return;
-    Point k = cross(a, b);
-    const double nk = norm(k);
+    Vec3 k = cross(a, b);
+    const double nk = vec3::length(k);
     if (nk < kTiny) return;
     k = divide(k, nk);
     // Rodrigues: a rotated about k by max_angle.
     const double cs = std::cos(max_angle), sn = std::sin(max_angle);
-    const Point ka = cross(k, a);
+    const Vec3 ka = cross(k, a);
     const double kd = dot(k, a);
-    Point v;
+    Vec3 v;
     for (int i = 0; i < 3; ++i) v[i] = (a[i] * cs + ka[i] * sn) + (k[i] * kd) * (1.0 - cs);
-    const double nv = norm(v);
+    const double nv = vec3::length(v);
     if (nv >= kTiny) v = divide(v, nv);
     else v = a;
     child = along(joint, v, length);
 }
 
-std::string ik_result_json(const IkSolver::Result& result, const std::vector<Point>& positions) {
+std::string ik_result_json(const IkSolver::Result& result, const std::vector<Vec3>& positions) {
     JsonWriter w;
     w.begin_object().field_bool("converged", result.converged).field_u64("iterations", result.iterations);
     w.key("positions").begin_array();
-    for (const Point& p : positions) w.f64_array(p.data(), 3);
+    for (const Vec3& p : positions) w.f64_array(p.data(), 3);
     w.end_array().field_f64("residual", result.residual).end_object();
     return w.take();
 }

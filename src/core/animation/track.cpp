@@ -99,8 +99,7 @@ Vec3 Vec3Track::sample(double t) const {
 
 template <>
 Quat QuatTrack::sample(double t) const {
-    constexpr Quat kIdentity{0.0, 0.0, 0.0, 1.0};
-    if (keyframes.empty()) return kIdentity;
+    if (keyframes.empty()) return kQuatIdentity;
     if (keyframes.size() == 1) return keyframes[0].value;
     Placement p = place(keyframes, looping, t);
     if (p.at_end) return keyframes[p.end_index].value;
@@ -125,7 +124,7 @@ Quat QuatTrack::sample(double t) const {
         for (int i = 0; i < 4; ++i) r[i] = b[i] * w1 + a[i] * w0;
     }
     const double m = std::sqrt(((r[0] * r[0] + r[1] * r[1]) + r[2] * r[2]) + r[3] * r[3]);
-    if (!(m > 1e-12)) return kIdentity;
+    if (!(m > 1e-12)) return kQuatIdentity;
     return {r[0] / m, r[1] / m, r[2] / m, r[3] / m};
 }
 

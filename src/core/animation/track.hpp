@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvindel::animation {
+#include "common/quaternion.hpp"
 
-using Vec3 = std::array<double, 3>;
-using Quat = std::array<double, 4>;  // x, y, z, w
+namespace quorvindel::animation {
 
 enum class EaseKind : std::uint8_t { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, Step = 4 };
 

@@ -8,9 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "common/vec3.hpp"
+
 namespace quorvindel::constraints {
 
-using Vec3 = std::array<double, 3>;
 using Vec2 = std::array<double, 2>;
 using JacobianRow = std::array<double, 12>;
 

@@ -4,17 +4,14 @@
 
 #include "common/interrupt.hpp"
 #include "common/numeric.hpp"
+#include "common/vec3.hpp"
 #include "core/constraints/checks.hpp"
 
 namespace quorvindel::constraints {
 
-namespace {
-using V3 = std::array<double, 3>;
-
-V3 sub(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const V3& a) { return std::sqrt(dot(a, a)); }
-}  // namespace
+using vec3::dot;
+using vec3::length;
+using vec3::sub;
 
 std::size_t XpbdSolver::add_particle(const std::array<double, 3>& pos, double inv_mass) {
     particles_.push_back(XpbdParticle{pos, pos, inv_mass});
@@ -44,7 +41,7 @@ void XpbdSolver::step(double dt) {
     if (dt <= 0.0 || substeps_ == 0) return;
     const double h = dt / static_cast<double>(substeps_);
     const double h2 = h * h;
-    const V3 g{gravity_[0] * h2, gravity_[1] * h2, gravity_[2] * h2};
+    const Vec3 g{gravity_[0] * h2, gravity_[1] * h2, gravity_[2] * h2};
     std::vector<double> lambdas(constraints_.size(), 0.0);
     // Ctrl-C ends the step between two whole substeps of dt / substeps.
     const std::uint64_t work = particles_.size() + constraints_.size();
@@ -52,7 +49,7 @@ void XpbdSolver::step(double dt) {
         poll_interrupt(work);
         for (XpbdParticle& p : particles_) {
             if (p.inv_mass == 0.0) continue;
-            const V3 cur = p.position;
+            const Vec3 cur = p.position;
             for (int k = 0; k < 3; ++k) p.position[k] = cur[k] + (cur[k] - p.previous[k]) + g[k];
             p.previous = cur;
         }
@@ -73,15 +70,15 @@ void XpbdSolver::project_distance(const XpbdConstraint& c, double alpha, double&
     if (c.a >= n || c.b >= n) return;
     XpbdParticle& pa = particles_[c.a];
     XpbdParticle& pb = particles_[c.b];
-    const V3 d = sub(pb.position, pa.position);
-    const double len = norm(d);
+    const Vec3 d = sub(pb.position, pa.position);
+    const double len = length(d);
     if (len < 1e-12) return;
     const double wa = pa.inv_mass, wb = pb.inv_mass;
     const double w = wa + wb + alpha;
     if (w < 1e-12) return;
     const double dl = (-(len - c.rest) - alpha * lambda) / w;
     lambda += dl;
-    const V3 dir{d[0] / len, d[1] / len, d[2] / len};
+    const Vec3 dir{d[0] / len, d[1] / len, d[2] / len};
     if (wa > 0.0)
         for (int k = 0; k < 3; ++k) pa.position[k] -= wa * dl * dir[k];
     if (wb > 0.0)
@@ -94,14 +91,14 @@ void XpbdSolver::project_angle(const XpbdConstraint& c, double alpha, double& la
     XpbdParticle& pa = particles_[c.a];
     XpbdParticle& pb = particles_[c.b];
     XpbdParticle& pc = particles_[c.c];
-    const V3 u = sub(pa.position, pb.position);
-    const V3 v = sub(pc.position, pb.position);
-    const double lu = norm(u), lv = norm(v);
+    const Vec3 u = sub(pa.position, pb.position);
+    const Vec3 v = sub(pc.position, pb.position);
+    const double lu = length(u), lv = length(v);
     if (lu < 1e-12 || lv < 1e-12) return;
     const double cos_t = clamp_keep_nan(dot(u, v) / (lu * lv), -1.0, 1.0);
     const double theta = std::acos(cos_t);
     const double s = num::max_ignore_nan(std::sqrt(1.0 - cos_t * cos_t), 1e-12);
-    V3 ga, gb, gc;
+    Vec3 ga, gb, gc;
     for (int k = 0; k < 3; ++k) {
         const double eu = u[k] / lu, ev = v[k] / lv;
         ga[k] = -(ev - cos_t * eu) / (lu * s);

@@ -7,15 +7,19 @@
 
 namespace quorvindel::geometry {
 
+using vec3::distance;
+using vec3::normalized_or_zero;
+using vec3::sub;
+
 double Aabb::surface_area() const {
-    const Vec3d d = sub(max, min);
+    const Vec3 d = sub(max, min);
     return 2.0 * ((d[0] * d[1] + d[1] * d[2]) + d[2] * d[0]);
 }
 
-std::pair<Vec3d, Vec3d> points_aabb(const std::vector<Vec3d>& points) {
+std::pair<Vec3, Vec3> points_aabb(const std::vector<Vec3>& points) {
     if (points.empty()) return {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
-    Vec3d lo = points[0], hi = points[0];
-    for (const Vec3d& p : points)
+    Vec3 lo = points[0], hi = points[0];
+    for (const Vec3& p : points)
         for (int a = 0; a < 3; ++a) {
             lo[a] = num::min_ignore_nan(lo[a], p[a]);
             hi[a] = num::max_ignore_nan(hi[a], p[a]);
@@ -63,7 +67,7 @@ struct Builder {
                 u.max[a] = num::max_ignore_nan(u.max[a], items[id].max[a]);
             }
         }
-        const Vec3d e = sub(u.max, u.min);
+        const Vec3 e = sub(u.max, u.min);
         const int axis = (e[0] >= e[1] && e[0] >= e[2]) ? 0 : (e[1] >= e[2] ? 1 : 2);
         for (std::uint64_t id : ids) centre[id] = (items[id].min[axis] + items[id].max[axis]) * 0.5;
         std::vector<std::uint64_t> sorted = ids;
@@ -118,7 +122,7 @@ namespace {
 
 // Slab test; returns the entry distance max(tmin, 0) or a negative value on a
 // miss.
-bool ray_hits(const Aabb& box, const Vec3d& o, const Vec3d& d, double& entry) {
+bool ray_hits(const Aabb& box, const Vec3& o, const Vec3& d, double& entry) {
     double tmin = -std::numeric_limits<double>::infinity();
     double tmax = std::numeric_limits<double>::infinity();
     for (int a = 0; a < 3; ++a) {
@@ -139,10 +143,10 @@ bool ray_hits(const Aabb& box, const Vec3d& o, const Vec3d& d, double& entry) {
 
 }  // namespace
 
-std::vector<std::pair<double, std::uint64_t>> Bvh::raycast(const Vec3d& origin, const Vec3d& direction) const {
+std::vector<std::pair<double, std::uint64_t>> Bvh::raycast(const Vec3& origin, const Vec3& direction) const {
     std::vector<std::pair<double, std::uint64_t>> hits;
     if (nodes.empty()) return hits;
-    const Vec3d d = normalized_or_zero(direction);
+    const Vec3 d = normalized_or_zero(direction, 1e-15);
     std::vector<std::uint64_t> stack{root};
     while (!stack.empty()) {
         const BvhNode& node = nodes[stack.back()];
@@ -160,7 +164,7 @@ std::vector<std::pair<double, std::uint64_t>> Bvh::raycast(const Vec3d& origin, 
     return hits;
 }
 
-std::optional<std::uint64_t> Bvh::nearest_neighbor(const Vec3d& point) const {
+std::optional<std::uint64_t> Bvh::nearest_neighbor(const Vec3& point) const {
     if (items.empty()) return std::nullopt;
     double best = std::numeric_limits<double>::max();
     std::uint64_t answer = 0;

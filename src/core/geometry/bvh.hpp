@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/geometry/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::geometry {
 
 struct Aabb {
-    Vec3d min{};
-    Vec3d max{};
+    Vec3 min{};
+    Vec3 max{};
 
-    Vec3d center() const { return scale(add(min, max), 0.5); }
-    Vec3d half_extents() const { return scale(sub(max, min), 0.5); }
+    Vec3 center() const { return vec3::scale(vec3::add(min, max), 0.5); }
+    Vec3 half_extents() const { return vec3::scale(vec3::sub(max, min), 0.5); }
     // 2 ((dx dy + dy dz) + dz dx), extents taken as they are.
     double surface_area() const;
     // Inclusive on every axis: boxes that only touch overlap.
@@ -31,7 +31,7 @@ struct Aabb {
 
 // Per-axis smallest and largest coordinate of a point list (a NaN coordinate
 // is ignored); both corners (0, 0, 0) for no points.
-std::pair<Vec3d, Vec3d> points_aabb(const std::vector<Vec3d>& points);
+std::pair<Vec3, Vec3> points_aabb(const std::vector<Vec3>& points);
 
 inline constexpr std::uint64_t kNoIndex = std::numeric_limits<std::uint64_t>::max();
 
@@ -54,10 +54,10 @@ struct Bvh {
     std::vector<std::uint64_t> query_aabb(const Aabb& query) const;
     // (distance, item) of every leaf box the ray hits, nearest first; the
     // direction is normalised first.
-    std::vector<std::pair<double, std::uint64_t>> raycast(const Vec3d& origin, const Vec3d& direction) const;
+    std::vector<std::pair<double, std::uint64_t>> raycast(const Vec3& origin, const Vec3& direction) const;
     // Item whose box centre lies nearest to `point` (linear scan; ties go to
     // the lower position); nullopt for an empty tree.
-    std::optional<std::uint64_t> nearest_neighbor(const Vec3d& point) const;
+    std::optional<std::uint64_t> nearest_neighbor(const Vec3& point) const;
 };
 
 }  // namespace quorvindel::geometry

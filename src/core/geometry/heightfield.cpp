@@ -8,6 +8,8 @@
 
 namespace quorvindel::geometry {
 
+using vec3::normalized_or_zero;
+
 Heightfield::Heightfield(std::uint64_t c, std::uint64_t r, double sx, double sz, double sy)
     : cols(c), rows(r), scale_x(sx), scale_z(sz), scale_y(sy) {
     data.assign(num::checked_alloc_count({c, r}, sizeof(double), "heightfield size"), 0.0);
@@ -69,7 +71,7 @@ double Heightfield::height_at(double x, double z) const {
     return height_unchecked(x, z);
 }
 
-Vec3d Heightfield::normal_at(double x, double z) const {
+Vec3 Heightfield::normal_at(double x, double z) const {
     check_grid();
     const double e = 0.5 * num::min_ignore_nan(scale_x, scale_z);
     const double hxp = height_unchecked(x + e, z);
@@ -84,9 +86,9 @@ Vec3d Heightfield::normal_at(double x, double z) const {
     return {gx * inv, inv, gz * inv};
 }
 
-std::optional<double> Heightfield::raycast(const Vec3d& origin, const Vec3d& direction) const {
+std::optional<double> Heightfield::raycast(const Vec3& origin, const Vec3& direction) const {
     check_grid();
-    const Vec3d n = normalized_or_zero(direction);
+    const Vec3 n = normalized_or_zero(direction, 1e-15);
     const double step = 2.0 * (static_cast<double>(cols) * scale_x + static_cast<double>(rows) * scale_z) / 1000.0;
     double t = 0.0;
     for (int i = 0; i < 1000; ++i) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/geometry/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::geometry {
 
@@ -24,10 +24,10 @@ struct Heightfield {
     // Stores h at (col, row) when both lie inside the grid.
     void set_height(std::uint64_t col, std::uint64_t row, double h);
     double height_at(double x, double z) const;
-    Vec3d normal_at(double x, double z) const;
+    Vec3 normal_at(double x, double z) const;
     // Distance of the first of 1000 equally spaced samples along the ray that
     // lies at or below the terrain.
-    std::optional<double> raycast(const Vec3d& origin, const Vec3d& direction) const;
+    std::optional<double> raycast(const Vec3& origin, const Vec3& direction) const;
 
 private:
     // Raises std::invalid_argument when the grid has no sample or its

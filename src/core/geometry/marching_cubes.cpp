@@ -331,10 +331,10 @@ MarchingCubesResult MarchingCubes::extract(double level) const {
                             const double va = s[base + offset[a]];
                             const double vb = s[base + offset[b]];
                             const double u = std::fabs(vb - va) > 1e-10 ? (level - va) / (vb - va) : 0.5;
-                            const Vec3d pa = grid_point(bounds, d, i + kCorner[a][0], j + kCorner[a][1],
-                                                        k + kCorner[a][2]);
-                            const Vec3d pb = grid_point(bounds, d, i + kCorner[b][0], j + kCorner[b][1],
-                                                        k + kCorner[b][2]);
+                            const Vec3 pa = grid_point(bounds, d, i + kCorner[a][0], j + kCorner[a][1],
+                                                       k + kCorner[a][2]);
+                            const Vec3 pb = grid_point(bounds, d, i + kCorner[b][0], j + kCorner[b][1],
+                                                       k + kCorner[b][2]);
                             vertex_of_edge[e] = out.positions.size();
                             out.positions.push_back(
                                 {pa[0] + u * (pb[0] - pa[0]), pa[1] + u * (pb[1] - pa[1]), pa[2] + u * (pb[2] - pa[2])});

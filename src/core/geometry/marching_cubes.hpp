@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/geometry/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::geometry {
 
 // Triangle soup of an extraction. Every vertex carries the normal (0, 0, 1);
 // since that is constant it is not stored.
 struct MarchingCubesResult {
-    std::vector<Vec3d> positions;
+    std::vector<Vec3> positions;
     std::vector<std::array<std::uint64_t, 3>> triangles;
 };
 
@@ -32,8 +32,8 @@ struct MarchingCubes {
     std::array<double, 3> spacing() const;
 
     // Position of grid point (i, j, k): (xmin + i dx, ymin + j dy, zmin + k dz).
-    static Vec3d grid_point(const std::array<double, 6>& bounds, const std::array<double, 3>& d, std::uint64_t i,
-                            std::uint64_t j, std::uint64_t k) {
+    static Vec3 grid_point(const std::array<double, 6>& bounds, const std::array<double, 3>& d, std::uint64_t i,
+                           std::uint64_t j, std::uint64_t k) {
         return {bounds[0] + static_cast<double>(i) * d[0], bounds[2] + static_cast<double>(j) * d[1],
                 bounds[4] + static_cast<double>(k) * d[2]};
     }

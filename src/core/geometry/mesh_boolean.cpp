@@ -14,6 +14,13 @@
 
 namespace quorvindel::geometry {
 
+using vec3::add;
+using vec3::edge_cross;
+using vec3::length;
+using vec3::length_squared;
+using vec3::scale;
+using vec3::sub;
+
 SimpleMesh mesh_to_simple(const TriangleMesh& mesh) {
     SimpleMesh s;
     s.vertices = mesh.vertices;
@@ -34,7 +41,7 @@ void check_triangles(const SimpleMesh& mesh, const char* which) {
                                             " vertices");
 }
 
-double winding_number(const SimpleMesh& mesh, const Vec3d& p) { return WindingField(mesh).winding_number(p); }
+double winding_number(const SimpleMesh& mesh, const Vec3& p) { return WindingField(mesh).winding_number(p); }
 
 std::vector<bool> classify_triangles(const SimpleMesh& mesh, const SimpleMesh& other) {
     const WindingField field(other);
@@ -69,17 +76,17 @@ void weld_vertices(SimpleMesh& mesh, double tolerance) {
     const double t2 = tolerance * tolerance;
     const double cell = 2.0 * tolerance;
     const bool grid = cell > 0.0 && std::isfinite(cell);
-    auto key_of = [cell](const Vec3d& p) -> CellKey {
+    auto key_of = [cell](const Vec3& p) -> CellKey {
         return {num::saturating_cast<std::int64_t>(std::floor(p[0] / cell)),
                 num::saturating_cast<std::int64_t>(std::floor(p[1] / cell)),
                 num::saturating_cast<std::int64_t>(std::floor(p[2] / cell))};
     };
     std::unordered_map<CellKey, std::vector<std::uint64_t>, CellKeyHash> cells;
-    std::vector<Vec3d> kept;
+    std::vector<Vec3> kept;
     std::vector<std::uint64_t> map(mesh.vertices.size());
     constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
     for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
-        const Vec3d& p = mesh.vertices[v];
+        const Vec3& p = mesh.vertices[v];
         std::uint64_t found = kNone;
         if (grid) {
             const CellKey k = key_of(p);
@@ -126,7 +133,7 @@ void remove_unused_vertices(SimpleMesh& mesh) {
     std::vector<std::uint64_t> renumber(mesh.vertices.size(), kUnused);
     for (const auto& tri : mesh.triangles)
         for (std::uint64_t i : tri) renumber[i] = 0;
-    std::vector<Vec3d> kept;
+    std::vector<Vec3> kept;
     for (std::size_t v = 0; v < mesh.vertices.size(); ++v)
         if (renumber[v] != kUnused) {
             renumber[v] = kept.size();

@@ -23,7 +23,7 @@ void check_triangles(const SimpleMesh& mesh, const char* which);
 // Generalized winding number of p: the sum of the triangles' signed solid
 // angles (Van Oosterom and Strackee) over 4 pi. Triangles with a corner closer
 // than 1e-10 to p are skipped.
-double winding_number(const SimpleMesh& mesh, const Vec3d& p);
+double winding_number(const SimpleMesh& mesh, const Vec3& p);
 
 // One flag per triangle of `mesh`: |winding number of its centroid with
 // respect to `other`| > 0.5 (NaN gives false).

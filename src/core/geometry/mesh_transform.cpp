@@ -9,25 +9,32 @@
 
 namespace quorvindel::geometry {
 
-Vec3d GeometryTransform::apply(const Vec3d& p, const Vec3d& k, double c, double s) const {
-    const Vec3d q = {scale * p[0], scale * p[1], scale * p[2]};
+using vec3::add;
+using vec3::cross;
+using vec3::dot;
+using vec3::length;
+using vec3::normalized_or_zero;
+using vec3::sub;
+
+Vec3 GeometryTransform::apply(const Vec3& p, const Vec3& k, double c, double s) const {
+    const Vec3 q = {scale * p[0], scale * p[1], scale * p[2]};
     // Rodrigues: r = c q + s (k x q) + (1 - c)(k . q) k
-    const Vec3d kxq = cross(k, q);
+    const Vec3 kxq = cross(k, q);
     const double f = (1.0 - c) * dot(k, q);
-    const Vec3d r = {c * q[0] + s * kxq[0] + f * k[0], c * q[1] + s * kxq[1] + f * k[1],
-                     c * q[2] + s * kxq[2] + f * k[2]};
+    const Vec3 r = {c * q[0] + s * kxq[0] + f * k[0], c * q[1] + s * kxq[1] + f * k[1],
+                    c * q[2] + s * kxq[2] + f * k[2]};
     return add(r, translation);
 }
 
-Vec3d GeometryTransform::apply_point(const Vec3d& p) const {
-    return apply(p, normalized_or_zero(axis), std::cos(angle), std::sin(angle));
+Vec3 GeometryTransform::apply_point(const Vec3& p) const {
+    return apply(p, normalized_or_zero(axis, 1e-15), std::cos(angle), std::sin(angle));
 }
 
 void GeometryTransform::apply_to_mesh(TriangleMesh& mesh) const {
-    const Vec3d k = normalized_or_zero(axis);
+    const Vec3 k = normalized_or_zero(axis, 1e-15);
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    for (Vec3d& v : mesh.vertices) v = apply(v, k, c, s);
+    for (Vec3& v : mesh.vertices) v = apply(v, k, c, s);
     mesh.compute_normals();
 }
 
@@ -48,12 +55,12 @@ MeshQuality MeshQuality::compute(const TriangleMesh& mesh) {
             q.areas.push_back(0.0);
             continue;
         }
-        const Vec3d& v0 = mesh.vertices[mesh.indices[3 * t]];
-        const Vec3d& v1 = mesh.vertices[mesh.indices[3 * t + 1]];
-        const Vec3d& v2 = mesh.vertices[mesh.indices[3 * t + 2]];
-        const Vec3d e1 = sub(v1, v0);
-        const Vec3d e2 = sub(v2, v0);
-        const Vec3d n = cross(e1, e2);
+        const Vec3& v0 = mesh.vertices[mesh.indices[3 * t]];
+        const Vec3& v1 = mesh.vertices[mesh.indices[3 * t + 1]];
+        const Vec3& v2 = mesh.vertices[mesh.indices[3 * t + 2]];
+        const Vec3 e1 = sub(v1, v0);
+        const Vec3 e2 = sub(v2, v0);
+        const Vec3 n = cross(e1, e2);
         const double n_len = length(n);
         const double area = 0.5 * n_len;
 
@@ -67,7 +74,7 @@ MeshQuality MeshQuality::compute(const TriangleMesh& mesh) {
         const double aspect = r > 0.0 ? longest / (r * 3.4641016151377544) : std::numeric_limits<double>::max();
 
         double jacobian = 0.0;
-        if (!(n_len < 1e-15)) jacobian = dot(n, Vec3d{n[0] / n_len, n[1] / n_len, n[2] / n_len});
+        if (!(n_len < 1e-15)) jacobian = dot(n, Vec3{n[0] / n_len, n[1] / n_len, n[2] / n_len});
 
         const double ll = l1 * l2;
         double cos_theta = ll > 0.0 ? dot(e1, e2) / ll : 0.0;

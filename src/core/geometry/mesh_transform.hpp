@@ -11,19 +11,19 @@
 namespace quorvindel::geometry {
 
 struct GeometryTransform {
-    Vec3d translation{0.0, 0.0, 0.0};
-    Vec3d axis{0.0, 1.0, 0.0};
+    Vec3 translation{0.0, 0.0, 0.0};
+    Vec3 axis{0.0, 1.0, 0.0};
     double angle = 0.0;
     double scale = 1.0;
 
     // scale, then Rodrigues' rotation about the unit axis ((0, 0, 0) when
     // shorter than 1e-15), then translation.
-    Vec3d apply_point(const Vec3d& p) const;
+    Vec3 apply_point(const Vec3& p) const;
     // Every vertex transformed in place; normals recomputed.
     void apply_to_mesh(TriangleMesh& mesh) const;
 
 private:
-    Vec3d apply(const Vec3d& p, const Vec3d& k, double c, double s) const;
+    Vec3 apply(const Vec3& p, const Vec3& k, double c, double s) const;
 };
 
 struct MeshQuality {

@@ -24,7 +24,7 @@ void append_u64(std::string& out, std::uint64_t v) {
 std::string mesh_to_obj(const TriangleMesh& mesh) {
     std::string out;
     out.reserve(mesh.vertices.size() * 24 + mesh.normals.size() * 28 + mesh.indices.size() * 8);
-    auto vec_line = [&out](const char* tag, const Vec3d& v) {
+    auto vec_line = [&out](const char* tag, const Vec3& v) {
         out += tag;
         for (double x : v) {
             out += ' ';
@@ -32,8 +32,8 @@ std::string mesh_to_obj(const TriangleMesh& mesh) {
         }
         out += '\n';
     };
-    for (const Vec3d& v : mesh.vertices) vec_line("v", v);
-    for (const Vec3d& n : mesh.normals) vec_line("vn", n);
+    for (const Vec3& v : mesh.vertices) vec_line("v", v);
+    for (const Vec3& n : mesh.normals) vec_line("vn", n);
     const std::size_t tris = mesh.triangle_count();
     for (std::size_t t = 0; t < tris; ++t) {
         out += 'f';

@@ -12,26 +12,31 @@
 
 namespace quorvindel::geometry {
 
-std::vector<Vec3d> radial_normals(const std::vector<Vec3d>& points) {
+using vec3::add;
+using vec3::length;
+using vec3::length_squared;
+using vec3::sub;
+
+std::vector<Vec3> radial_normals(const std::vector<Vec3>& points) {
     if (points.empty()) return {};
-    Vec3d c{0.0, 0.0, 0.0};
-    for (const Vec3d& p : points) c = add(c, p);
+    Vec3 c{0.0, 0.0, 0.0};
+    for (const Vec3& p : points) c = add(c, p);
     const double n = static_cast<double>(points.size());
     c = {c[0] / n, c[1] / n, c[2] / n};
-    std::vector<Vec3d> out;
+    std::vector<Vec3> out;
     out.reserve(points.size());
-    for (const Vec3d& p : points) {
-        const Vec3d d = sub(p, c);
+    for (const Vec3& p : points) {
+        const Vec3 d = sub(p, c);
         const double len = length(d);
-        out.push_back(len < 1e-15 ? Vec3d{0.0, 0.0, 0.0} : Vec3d{d[0] / len, d[1] / len, d[2] / len});
+        out.push_back(len < 1e-15 ? Vec3{0.0, 0.0, 0.0} : Vec3{d[0] / len, d[1] / len, d[2] / len});
     }
     return out;
 }
 
 void PointCloud::simplify(double voxel_size) {
     std::unordered_map<CellKey, bool, CellKeyHash> seen;
-    std::vector<Vec3d> kept;
-    for (const Vec3d& p : points) {
+    std::vector<Vec3> kept;
+    for (const Vec3& p : points) {
         const CellKey key{num::saturating_cast<std::int64_t>(std::floor(p[0] / voxel_size)),
                           num::saturating_cast<std::int64_t>(std::floor(p[1] / voxel_size)),
                           num::saturating_cast<std::int64_t>(std::floor(p[2] / voxel_size))};
@@ -41,7 +46,7 @@ void PointCloud::simplify(double voxel_size) {
     normals.clear();
 }
 
-double point_spacing(const std::vector<Vec3d>& points) {
+double point_spacing(const std::vector<Vec3>& points) {
     const std::size_t n = points.size();
     const std::size_t probes = std::min<std::size_t>(n, 100);
     double sum = 0.0;
@@ -75,14 +80,14 @@ struct Candidates {
     void clear() {
         px.clear(), py.clear(), pz.clear(), nx.clear(), ny.clear(), nz.clear();
     }
-    void push(const Vec3d& p, const Vec3d& n) {
+    void push(const Vec3& p, const Vec3& n) {
         px.push_back(p[0]), py.push_back(p[1]), pz.push_back(p[2]);
         nx.push_back(n[0]), ny.push_back(n[1]), nz.push_back(n[2]);
     }
 };
 
 // f(q) over the candidates in their (ascending) order.
-double implicit_value(const Candidates& c, const Vec3d& q, double h2) {
+double implicit_value(const Candidates& c, const Vec3& q, double h2) {
     double sw = 0.0;
     double num = 0.0;
     const std::size_t m = c.px.size();
@@ -101,7 +106,7 @@ double implicit_value(const Candidates& c, const Vec3d& q, double h2) {
 // those with d^2 > 746.5 h^2 (then d^2 / h^2 > 746 despite rounding), found
 // without branches since the candidates lie in no spatial order, then any
 // other whose exponent is below -746. `near` is scratch space.
-double implicit_value_skipping(const Candidates& c, const Vec3d& q, double h2, std::vector<std::size_t>& near) {
+double implicit_value_skipping(const Candidates& c, const Vec3& q, double h2, std::vector<std::size_t>& near) {
     const double far2 = 746.5 * h2;
     const std::size_t m = c.px.size();
     near.resize(m);
@@ -130,8 +135,8 @@ double implicit_value_skipping(const Candidates& c, const Vec3d& q, double h2, s
 }
 
 // True when every coordinate is finite and at most `limit` in magnitude.
-bool all_within(const std::vector<Vec3d>& v, double limit) {
-    for (const Vec3d& p : v)
+bool all_within(const std::vector<Vec3>& v, double limit) {
+    for (const Vec3& p : v)
         for (double c : p)
             if (!(std::fabs(c) <= limit)) return false;
     return true;
@@ -139,7 +144,7 @@ bool all_within(const std::vector<Vec3d>& v, double limit) {
 
 }  // namespace
 
-std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std::vector<Vec3d>& normals, double h,
+std::vector<double> implicit_samples(const std::vector<Vec3>& points, const std::vector<Vec3>& normals, double h,
                                      const std::array<double, 6>& bounds, std::uint64_t n) {
     const std::size_t count = std::min(points.size(), normals.size());
     const std::size_t side = static_cast<std::size_t>(n) + 1;
@@ -150,8 +155,8 @@ std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std
     grid.bounds = bounds;
     const std::array<double, 3> d = grid.spacing();
 
-    std::vector<Vec3d> pts(points.begin(), points.begin() + count);
-    std::vector<Vec3d> nrm(normals.begin(), normals.begin() + count);
+    std::vector<Vec3> pts(points.begin(), points.begin() + count);
+    std::vector<Vec3> nrm(normals.begin(), normals.begin() + count);
     // Skipping underflowed weights is exact only while every difference
     // q - p and every n . (q - p) stays finite (otherwise 0 * inf = NaN would
     // have reached the sums): coordinates up to 1e307, normals up to unit size.
@@ -186,11 +191,11 @@ std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std
                 poll_interrupt(work_product(cand.px.size() + 1, kBlock * kBlock * kBlock) + count);
                 const std::size_t ei = std::min(bi + kBlock, side), ej = std::min(bj + kBlock, side),
                                   ek = std::min(bk + kBlock, side);
-                const Vec3d lo = MarchingCubes::grid_point(bounds, d, bi, bj, bk);
-                const Vec3d hi = MarchingCubes::grid_point(bounds, d, ei - 1, ej - 1, ek - 1);
+                const Vec3 lo = MarchingCubes::grid_point(bounds, d, bi, bj, bk);
+                const Vec3 hi = MarchingCubes::grid_point(bounds, d, ei - 1, ej - 1, ek - 1);
                 cand.clear();
                 for (std::size_t j = 0; j < count; ++j) {
-                    const Vec3d& p = pts[j];
+                    const Vec3& p = pts[j];
                     double d2 = 0.0;
                     for (int a = 0; a < 3; ++a) {
                         const double below = lo[a] - p[a];
@@ -211,13 +216,13 @@ std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std
 
 TriangleMesh PointCloud::reconstruct(std::uint64_t resolution) const {
     if (points.empty()) return TriangleMesh{};
-    const std::vector<Vec3d> nrm = normals.size() == points.size() ? normals : radial_normals(points);
+    const std::vector<Vec3> nrm = normals.size() == points.size() ? normals : radial_normals(points);
     const double h = point_spacing(points);
 
-    Vec3d lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-             std::numeric_limits<double>::infinity()};
-    Vec3d hi{-lo[0], -lo[1], -lo[2]};
-    for (const Vec3d& p : points)
+    Vec3 lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::infinity()};
+    Vec3 hi{-lo[0], -lo[1], -lo[2]};
+    for (const Vec3& p : points)
         for (int a = 0; a < 3; ++a) {
             lo[a] = num::min_ignore_nan(lo[a], p[a]);
             hi[a] = num::max_ignore_nan(hi[a], p[a]);

@@ -12,11 +12,11 @@ namespace quorvindel::geometry {
 
 // Normals pointing away from the centroid: (p - c) / |p - c|, or (0, 0, 0)
 // when |p - c| < 1e-15.
-std::vector<Vec3d> radial_normals(const std::vector<Vec3d>& points);
+std::vector<Vec3> radial_normals(const std::vector<Vec3>& points);
 
 struct PointCloud {
-    std::vector<Vec3d> points;
-    std::vector<Vec3d> normals;  // empty until compute_normals
+    std::vector<Vec3> points;
+    std::vector<Vec3> normals;  // empty until compute_normals
 
     void compute_normals() { normals = radial_normals(points); }
     // Keeps the first point of every voxel of edge `voxel_size`, in the order
@@ -28,14 +28,14 @@ struct PointCloud {
 
 // Mean nearest-neighbour distance over the first min(n, 100) points, or 0.1
 // when no distance counts or the mean is not above 1e-12.
-double point_spacing(const std::vector<Vec3d>& points);
+double point_spacing(const std::vector<Vec3>& points);
 
 // Samples of the implicit function
 //   f(q) = sum w_j n_j . (q - p_j) / sum w_j,  w_j = exp(-|q - p_j|^2 / h^2)
 // (1.0 where sum w_j < 1e-12) at the grid points of `bounds` with n cells per
 // axis, x fastest. Exactly the values of evaluating every point at every
 // grid point in ascending order.
-std::vector<double> implicit_samples(const std::vector<Vec3d>& points, const std::vector<Vec3d>& normals, double h,
+std::vector<double> implicit_samples(const std::vector<Vec3>& points, const std::vector<Vec3>& normals, double h,
                                      const std::array<double, 6>& bounds, std::uint64_t n);
 
 }  // namespace quorvindel::geometry

@@ -6,6 +6,13 @@
 
 namespace quorvindel::geometry {
 
+using vec3::add;
+using vec3::cross;
+using vec3::distance;
+using vec3::dot;
+using vec3::edge_cross;
+using vec3::length;
+
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -44,7 +51,7 @@ double Shape::surface_area() const {
     return 0.0;
 }
 
-Vec3d Shape::half_extents() const {
+Vec3 Shape::half_extents() const {
     switch (kind) {
         case ShapeKind::Sphere: return {a, a, a};
         case ShapeKind::Box: return {a, b, c};
@@ -56,16 +63,16 @@ Vec3d Shape::half_extents() const {
     return {0.0, 0.0, 0.0};
 }
 
-std::pair<Vec3d, Vec3d> Shape::aabb() const {
-    const Vec3d e = half_extents();
+std::pair<Vec3, Vec3> Shape::aabb() const {
+    const Vec3 e = half_extents();
     return {{-e[0], -e[1], -e[2]}, e};
 }
 
-BoxHull BoxHull::from_points(const std::vector<Vec3d>& points) {
+BoxHull BoxHull::from_points(const std::vector<Vec3>& points) {
     BoxHull h;
     if (points.empty()) return h;
-    Vec3d lo = points[0], hi = points[0];
-    for (const Vec3d& p : points)
+    Vec3 lo = points[0], hi = points[0];
+    for (const Vec3& p : points)
         for (int a = 0; a < 3; ++a) {
             // A NaN coordinate compares false and replaces nothing.
             if (p[a] < lo[a]) lo[a] = p[a];
@@ -81,7 +88,7 @@ BoxHull BoxHull::from_points(const std::vector<Vec3d>& points) {
 double BoxHull::volume() const {
     double s = 0.0;
     for (std::size_t f = 0; f + 3 <= faces.size(); f += 3) {
-        const Vec3d& A = vertices[faces[f]];
+        const Vec3& A = vertices[faces[f]];
         s += dot(A, cross(vertices[faces[f + 1]], vertices[faces[f + 2]]));
     }
     return std::fabs(s) / 6.0;
@@ -97,17 +104,17 @@ double BoxHull::surface_area() const {
 namespace {
 
 struct BoundingSphere {
-    Vec3d centre;
+    Vec3 centre;
     double radius;
 };
 
-BoundingSphere bounding_sphere(const std::vector<Vec3d>& v) {
-    Vec3d sum{0.0, 0.0, 0.0};
-    for (const Vec3d& p : v) sum = add(sum, p);
+BoundingSphere bounding_sphere(const std::vector<Vec3>& v) {
+    Vec3 sum{0.0, 0.0, 0.0};
+    for (const Vec3& p : v) sum = add(sum, p);
     const double n = static_cast<double>(v.size());
-    const Vec3d c{sum[0] / n, sum[1] / n, sum[2] / n};
+    const Vec3 c{sum[0] / n, sum[1] / n, sum[2] / n};
     double r = 0.0;
-    for (const Vec3d& p : v) r = num::max_ignore_nan(r, distance(p, c));
+    for (const Vec3& p : v) r = num::max_ignore_nan(r, distance(p, c));
     return {c, r};
 }
 

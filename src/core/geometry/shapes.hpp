@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/geometry/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::geometry {
 
@@ -29,18 +29,18 @@ struct Shape {
 
     double volume() const;
     double surface_area() const;
-    Vec3d half_extents() const;
+    Vec3 half_extents() const;
     // (-half extents, +half extents).
-    std::pair<Vec3d, Vec3d> aabb() const;
+    std::pair<Vec3, Vec3> aabb() const;
 };
 
 // The axis-aligned bounding box of a point set as 8 corners and 12 inward
 // wound triangles (empty for no points).
 struct BoxHull {
-    std::vector<Vec3d> vertices;
+    std::vector<Vec3> vertices;
     std::vector<std::uint64_t> faces;
 
-    static BoxHull from_points(const std::vector<Vec3d>& points);
+    static BoxHull from_points(const std::vector<Vec3>& points);
 
     double volume() const;
     double surface_area() const;

@@ -20,13 +20,13 @@ std::size_t CellKeyHash::operator()(const CellKey& k) const noexcept {
     return static_cast<std::size_t>(h);
 }
 
-CellKey SpatialHash::key_of(const Vec3d& p) const {
+CellKey SpatialHash::key_of(const Vec3& p) const {
     return {num::saturating_cast<std::int64_t>(std::floor(p[0] / cell_size)),
             num::saturating_cast<std::int64_t>(std::floor(p[1] / cell_size)),
             num::saturating_cast<std::int64_t>(std::floor(p[2] / cell_size))};
 }
 
-std::uint64_t SpatialHash::insert(const Vec3d& p) {
+std::uint64_t SpatialHash::insert(const Vec3& p) {
     const std::uint64_t id = points.size();
     std::vector<std::uint64_t>& cell = cells[key_of(p)];
     points.push_back(p);
@@ -42,13 +42,13 @@ void SpatialHash::remove(std::uint64_t id) {
     ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
 }
 
-std::vector<std::uint64_t> SpatialHash::query(const Vec3d& p) const {
+std::vector<std::uint64_t> SpatialHash::query(const Vec3& p) const {
     auto it = cells.find(key_of(p));
     if (it == cells.end()) return {};
     return it->second;
 }
 
-std::vector<std::uint64_t> SpatialHash::sphere_query(const Vec3d& center, double radius) const {
+std::vector<std::uint64_t> SpatialHash::sphere_query(const Vec3& center, double radius) const {
     std::vector<std::uint64_t> out;
     const std::int64_t r = num::saturating_cast<std::int64_t>(std::ceil(radius / cell_size));
     // Offsets run over [-(r + 1), r + 1]; 128-bit arithmetic keeps r + 1 and
@@ -67,7 +67,7 @@ std::vector<std::uint64_t> SpatialHash::sphere_query(const Vec3d& center, double
     auto visit = [&](const std::vector<std::uint64_t>& ids) {
         for (std::uint64_t id : ids) {
             if (id >= points.size()) continue;
-            const Vec3d& p = points[id];
+            const Vec3& p = points[id];
             const double dx = p[0] - center[0], dy = p[1] - center[1], dz = p[2] - center[2];
             if (r2 >= (dx * dx + dy * dy) + dz * dz) out.push_back(id);
         }

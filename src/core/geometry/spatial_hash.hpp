@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/geometry/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::geometry {
 
@@ -19,22 +19,22 @@ struct CellKeyHash {
 };
 
 struct SpatialHash {
-    std::vector<Vec3d> points;  // every point ever inserted; id = position
+    std::vector<Vec3> points;  // every point ever inserted; id = position
     std::unordered_map<CellKey, std::vector<std::uint64_t>, CellKeyHash> cells;
     double cell_size = 1.0;
 
     explicit SpatialHash(double cell) : cell_size(cell) {}
 
     // (floor(x / cell_size), ...) with saturation; NaN becomes 0.
-    CellKey key_of(const Vec3d& p) const;
+    CellKey key_of(const Vec3& p) const;
 
-    std::uint64_t insert(const Vec3d& p);
+    std::uint64_t insert(const Vec3& p);
     void remove(std::uint64_t id);
-    std::vector<std::uint64_t> query(const Vec3d& p) const;
+    std::vector<std::uint64_t> query(const Vec3& p) const;
     // Ids within `radius` of `center`, cells visited in ascending key order
     // (x outermost, z innermost) over the cell range one ring wider than the
     // radius covers.
-    std::vector<std::uint64_t> sphere_query(const Vec3d& center, double radius) const;
+    std::vector<std::uint64_t> sphere_query(const Vec3& center, double radius) const;
 };
 
 }  // namespace quorvindel::geometry

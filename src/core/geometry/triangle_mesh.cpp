@@ -9,7 +9,14 @@
 
 namespace quorvindel::geometry {
 
-TriangleMesh TriangleMesh::from_raw(std::vector<Vec3d> vertices, std::vector<std::uint64_t> indices) {
+using vec3::add;
+using vec3::cross;
+using vec3::dot;
+using vec3::edge_cross;
+using vec3::length;
+using vec3::normalized_or_zero;
+
+TriangleMesh TriangleMesh::from_raw(std::vector<Vec3> vertices, std::vector<std::uint64_t> indices) {
     TriangleMesh m;
     m.vertices = std::move(vertices);
     m.indices = std::move(indices);
@@ -18,14 +25,14 @@ TriangleMesh TriangleMesh::from_raw(std::vector<Vec3d> vertices, std::vector<std
 }
 
 void TriangleMesh::compute_normals() {
-    std::vector<Vec3d> acc(vertices.size(), Vec3d{0.0, 0.0, 0.0});
+    std::vector<Vec3> acc(vertices.size(), Vec3{0.0, 0.0, 0.0});
     for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-        const Vec3d n = edge_cross(vertices[a], vertices[b], vertices[c]);
+        const Vec3 n = edge_cross(vertices[a], vertices[b], vertices[c]);
         acc[a] = add(acc[a], n);
         acc[b] = add(acc[b], n);
         acc[c] = add(acc[c], n);
     });
-    for (Vec3d& n : acc) n = normalized_or_zero(n);
+    for (Vec3& n : acc) n = normalized_or_zero(n, 1e-15);
     normals = std::move(acc);
 }
 
@@ -42,7 +49,7 @@ void TriangleMesh::repair() {
 
 void TriangleMesh::smooth(std::uint64_t iterations) {
     const std::size_t nv = vertices.size();
-    std::vector<Vec3d> sum(nv);
+    std::vector<Vec3> sum(nv);
     std::vector<std::uint64_t> count(nv);
     // Ctrl-C ends the call between two whole passes; the mesh is then the one
     // smooth(passes done) gives, normals included.
@@ -50,12 +57,12 @@ void TriangleMesh::smooth(std::uint64_t iterations) {
     try {
         for (std::uint64_t pass = 0; pass < iterations; ++pass) {
             poll_interrupt(work);
-            std::fill(sum.begin(), sum.end(), Vec3d{0.0, 0.0, 0.0});
+            std::fill(sum.begin(), sum.end(), Vec3{0.0, 0.0, 0.0});
             std::fill(count.begin(), count.end(), 0);
             for_each_valid_triangle([&](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-                const Vec3d& A = vertices[a];
-                const Vec3d& B = vertices[b];
-                const Vec3d& C = vertices[c];
+                const Vec3& A = vertices[a];
+                const Vec3& B = vertices[b];
+                const Vec3& C = vertices[c];
                 sum[a] = add(sum[a], add(B, C));
                 sum[b] = add(sum[b], add(C, A));
                 sum[c] = add(sum[c], add(A, B));
@@ -68,7 +75,7 @@ void TriangleMesh::smooth(std::uint64_t iterations) {
             for (std::size_t i = 0; i < nv; ++i) {
                 if (count[i] == 0) continue;
                 const double k = static_cast<double>(count[i]);
-                Vec3d& p = vertices[i];
+                Vec3& p = vertices[i];
                 for (int j = 0; j < 3; ++j) {
                     const double q = p[j] + 0.5 * (sum[i][j] / k - p[j]);
                     // Bitwise comparison: a pass that changes nothing is a fixed

@@ -12,17 +12,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/geometry/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::geometry {
 
 struct TriangleMesh {
-    std::vector<Vec3d> vertices;
+    std::vector<Vec3> vertices;
     std::vector<std::uint64_t> indices;  // complete groups of three are triangles
-    std::vector<Vec3d> normals;          // per vertex; empty in a new mesh
+    std::vector<Vec3> normals;           // per vertex; empty in a new mesh
 
     // Mesh from points and indices, normals computed.
-    static TriangleMesh from_raw(std::vector<Vec3d> vertices, std::vector<std::uint64_t> indices);
+    static TriangleMesh from_raw(std::vector<Vec3> vertices, std::vector<std::uint64_t> indices);
 
     std::size_t triangle_count() const { return indices.size() / 3; }
     // True when all three numbers of triangle t (t < triangle_count()) name vertices.
@@ -60,7 +60,7 @@ struct TriangleMesh {
 
 // Plain mesh record: vertices and index triples.
 struct SimpleMesh {
-    std::vector<Vec3d> vertices;
+    std::vector<Vec3> vertices;
     std::vector<std::array<std::uint64_t, 3>> triangles;
 };
 

@@ -8,6 +8,10 @@
 
 namespace quorvindel::geometry {
 
+using vec3::cross;
+using vec3::dot;
+using vec3::length;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -35,12 +39,12 @@ WindingField::WindingField(const SimpleMesh& mesh) : count_(mesh.triangles.size(
             }
 }
 
-double WindingField::winding_number(const Vec3d& p) const {
+double WindingField::winding_number(const Vec3& p) const {
     double w = 0.0;
     for (std::size_t t = 0; t < count_; ++t) {
-        const Vec3d a{corner_[0][t] - p[0], corner_[1][t] - p[1], corner_[2][t] - p[2]};
-        const Vec3d b{corner_[3][t] - p[0], corner_[4][t] - p[1], corner_[5][t] - p[2]};
-        const Vec3d c{corner_[6][t] - p[0], corner_[7][t] - p[1], corner_[8][t] - p[2]};
+        const Vec3 a{corner_[0][t] - p[0], corner_[1][t] - p[1], corner_[2][t] - p[2]};
+        const Vec3 b{corner_[3][t] - p[0], corner_[4][t] - p[1], corner_[5][t] - p[2]};
+        const Vec3 c{corner_[6][t] - p[0], corner_[7][t] - p[1], corner_[8][t] - p[2]};
         const double la = length(a);
         const double lb = length(b);
         const double lc = length(c);
@@ -105,7 +109,7 @@ inline __m128d dot2(__m128d ax, __m128d ay, __m128d az, __m128d bx, __m128d by, 
 
 }  // namespace
 
-bool WindingField::encloses(const Vec3d& p) const {
+bool WindingField::encloses(const Vec3& p) const {
     if (bounded_ && std::fabs(p[0]) <= 1e100 && std::fabs(p[1]) <= 1e100 && std::fabs(p[2]) <= 1e100) {
         // N and D are computed exactly as in winding_number (same operations
         // in the same order, two lanes at a time), so the same triangles are
@@ -149,9 +153,9 @@ bool WindingField::encloses(const Vec3d& p) const {
         _mm_storeu_pd(lanes, sum);
         double s = lanes[0] + lanes[1];
         for (; t < count_; ++t) {
-            const Vec3d a{corner_[0][t] - p[0], corner_[1][t] - p[1], corner_[2][t] - p[2]};
-            const Vec3d b{corner_[3][t] - p[0], corner_[4][t] - p[1], corner_[5][t] - p[2]};
-            const Vec3d c{corner_[6][t] - p[0], corner_[7][t] - p[1], corner_[8][t] - p[2]};
+            const Vec3 a{corner_[0][t] - p[0], corner_[1][t] - p[1], corner_[2][t] - p[2]};
+            const Vec3 b{corner_[3][t] - p[0], corner_[4][t] - p[1], corner_[5][t] - p[2]};
+            const Vec3 c{corner_[6][t] - p[0], corner_[7][t] - p[1], corner_[8][t] - p[2]};
             const double la = length(a), lb = length(b), lc = length(c);
             if (la < 1e-10 || lb < 1e-10 || lc < 1e-10) continue;
             s += std::atan2(dot(a, cross(b, c)), la * lb * lc + dot(a, b) * lc + dot(b, c) * la + dot(a, c) * lb);
@@ -165,7 +169,7 @@ bool WindingField::encloses(const Vec3d& p) const {
 
 #else
 
-bool WindingField::encloses(const Vec3d& p) const { return std::fabs(winding_number(p)) > 0.5; }
+bool WindingField::encloses(const Vec3& p) const { return std::fabs(winding_number(p)) > 0.5; }
 
 #endif
 

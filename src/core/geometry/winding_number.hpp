@@ -20,12 +20,12 @@ public:
 
     // Winding number of p: sum of atan2(N, D) / 2 pi, skipping triangles with
     // a corner within 1e-10 of p.
-    double winding_number(const Vec3d& p) const;
+    double winding_number(const Vec3& p) const;
 
     // |winding_number(p)| > 0.5 (false for NaN), bit for bit. Most points are
     // decided by a sum of a close atan2 evaluated two triangles at a time; the
     // exact sum runs only where that sum lies too near the threshold.
-    bool encloses(const Vec3d& p) const;
+    bool encloses(const Vec3& p) const;
 
 private:
     std::size_t count_ = 0;

@@ -6,18 +6,24 @@
 
 namespace quorvindel::geometry {
 
+using vec3::add;
+using vec3::dot;
+using vec3::length;
+using vec3::length_squared;
+using vec3::sub;
+
 double WorldAabb::surface_area() const {
-    const Vec3d d = sub(max, min);
+    const Vec3 d = sub(max, min);
     return 2.0 * ((d[0] * d[1] + d[1] * d[2]) + d[2] * d[0]);
 }
 
 double WorldAabb::volume() const {
-    const Vec3d d = sub(max, min);
+    const Vec3 d = sub(max, min);
     auto pos = [](double v) { return v > 0.0 ? v : 0.0; };
     return (pos(d[0]) * pos(d[1])) * pos(d[2]);
 }
 
-bool WorldAabb::contains_point(const Vec3d& p) const {
+bool WorldAabb::contains_point(const Vec3& p) const {
     return min[0] <= p[0] && p[0] <= max[0] && min[1] <= p[1] && p[1] <= max[1] && min[2] <= p[2] &&
            p[2] <= max[2];
 }
@@ -36,16 +42,16 @@ WorldAabb WorldAabb::merged(const WorldAabb& o) const {
     return m;
 }
 
-WorldSphere WorldSphere::make(const Vec3d& c, double r) { return {c, num::max_ignore_nan(r, 0.0)}; }
+WorldSphere WorldSphere::make(const Vec3& c, double r) { return {c, num::max_ignore_nan(r, 0.0)}; }
 
 double WorldSphere::volume() const { return 4.1887902047863905 * radius * radius * radius; }
 double WorldSphere::surface_area() const { return 12.566370614359172 * radius * radius; }
 
-bool WorldSphere::contains_point(const Vec3d& p) const {
+bool WorldSphere::contains_point(const Vec3& p) const {
     return radius * radius >= length_squared(sub(p, center));
 }
 
-double WorldSphere::signed_distance(const Vec3d& p) const { return length(sub(p, center)) - radius; }
+double WorldSphere::signed_distance(const Vec3& p) const { return length(sub(p, center)) - radius; }
 
 bool WorldSphere::overlaps(const WorldSphere& o) const {
     const double r = radius + o.radius;
@@ -53,7 +59,7 @@ bool WorldSphere::overlaps(const WorldSphere& o) const {
 }
 
 WorldAabb WorldSphere::aabb() const {
-    const Vec3d r{radius, radius, radius};
+    const Vec3 r{radius, radius, radius};
     return {sub(center, r), add(center, r)};
 }
 
@@ -71,7 +77,7 @@ WorldHull WorldHull::unit_cube() {
 std::optional<WorldAabb> WorldHull::aabb() const {
     if (vertices.empty()) return std::nullopt;
     WorldAabb b{vertices[0], vertices[0]};
-    for (const Vec3d& v : vertices)
+    for (const Vec3& v : vertices)
         for (int a = 0; a < 3; ++a) {
             b.min[a] = num::min_ignore_nan(b.min[a], v[a]);
             b.max[a] = num::max_ignore_nan(b.max[a], v[a]);
@@ -79,15 +85,15 @@ std::optional<WorldAabb> WorldHull::aabb() const {
     return b;
 }
 
-std::optional<Vec3d> WorldHull::centroid() const {
+std::optional<Vec3> WorldHull::centroid() const {
     if (vertices.empty()) return std::nullopt;
-    Vec3d s{0.0, 0.0, 0.0};
-    for (const Vec3d& v : vertices) s = add(s, v);
+    Vec3 s{0.0, 0.0, 0.0};
+    for (const Vec3& v : vertices) s = add(s, v);
     const double n = static_cast<double>(vertices.size());
-    return Vec3d{s[0] / n, s[1] / n, s[2] / n};
+    return Vec3{s[0] / n, s[1] / n, s[2] / n};
 }
 
-std::optional<Vec3d> WorldHull::support(const Vec3d& d) const {
+std::optional<Vec3> WorldHull::support(const Vec3& d) const {
     if (vertices.empty()) return std::nullopt;
     std::size_t best = 0;
     double best_dot = dot(vertices[0], d);
@@ -101,7 +107,7 @@ std::optional<Vec3d> WorldHull::support(const Vec3d& d) const {
     return vertices[best];
 }
 
-bool WorldHull::may_contain_point(const Vec3d& p) const {
+bool WorldHull::may_contain_point(const Vec3& p) const {
     const auto box = aabb();
     return box && box->contains_point(p);
 }

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/vec3.hpp"
+
 namespace quorvindel::io {
 
-using Vec3 = std::array<double, 3>;
 using Color = std::array<float, 4>;
 
 struct DrawCommand {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace quorvindel::md {
+#include "common/vec3.hpp"
 
-using Vec3 = std::array<double, 3>;
+namespace quorvindel::md {
 
 // The first three values of `v`, or the origin when it has fewer.
 inline Vec3 first_three_or_origin(const std::vector<double>& v) {

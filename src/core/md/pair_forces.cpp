@@ -6,6 +6,8 @@
 
 namespace quorvindel::md {
 
+using vec3::length_squared;
+
 namespace {
 
 // Per-pair constants, computed once per evaluation.
@@ -26,12 +28,10 @@ struct PairTerms : PeriodicBox {
     }
 };
 
-inline double norm2(const Vec3& d) { return d[0] * d[0] + d[1] * d[1] + d[2] * d[2]; }
-
 // The pair (i, j), i < j, with separation d = x_j − x_i (imaged): subtracts F
 // from fi, adds it to fj and adds the pair energy to e.
 inline void apply_pair(const PairTerms& t, const Vec3& d, Vec3& fi, Vec3& fj, double& e) {
-    const double r2 = norm2(d);
+    const double r2 = length_squared(d);
     if (r2 >= t.rc2 || r2 < 1e-20) return;
     const double sr2 = t.sigma2 / r2;
     const double s6 = sr2 * sr2 * sr2;
@@ -45,8 +45,9 @@ inline void apply_pair(const PairTerms& t, const Vec3& d, Vec3& fi, Vec3& fj, do
 }
 
 // r2s[j] for j in (i, n): the squared imaged distance from atom i, computed
-// with the operations of PeriodicBox::separation and norm2, lane by lane, so
-// every value is bit-identical to theirs (SSE2 is IEEE double arithmetic).
+// with the operations of PeriodicBox::separation and length_squared, lane by
+// lane, so every value is bit-identical to theirs (SSE2 is IEEE double
+// arithmetic).
 void row_distances(const double* xs, const double* ys, const double* zs, std::size_t i, std::size_t n, double L,
                    double half, bool periodic, double* r2s) {
     const double xi = xs[i], yi = ys[i], zi = zs[i];
@@ -241,7 +242,7 @@ bool LjPairForces::list_still_valid(const Geometry& g, const std::vector<Vec3>& 
     const PeriodicBox t(g.box);
     double first = 0.0, second = 0.0;  // the two largest squared moves
     for (std::size_t i = 0; i < pos.size(); ++i) {
-        const double d2 = norm2(t.separation(reference_[i], pos[i]));
+        const double d2 = length_squared(t.separation(reference_[i], pos[i]));
         if (!(d2 <= first)) {
             if (std::isnan(d2)) return false;
             second = first;

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/queries/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::queries {
 

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "core/queries/vec3.hpp"
-
 namespace quorvindel::queries {
+
+// Orders distances ascending with NaN after every number, so that a sort of
+// distances that may hold NaN stays a strict weak ordering.
+inline bool nan_last_less(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
 
 inline std::vector<std::pair<double, std::size_t>> k_smallest(const std::vector<double>& dist, std::uint64_t k) {
     std::vector<std::pair<double, std::size_t>> order;

@@ -10,6 +10,8 @@
 
 namespace quorvindel::queries {
 
+using vec3::distance;
+
 const char* nav_error_message(NavError e) {
     switch (e) {
         case NavError::NoPathFound: return "no path found";

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/queries/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::queries {
 

@@ -8,14 +8,16 @@
 
 namespace quorvindel::queries {
 
-namespace {
+using vec3::add;
+using vec3::distance;
+using vec3::distance_squared;
+using vec3::dot;
+using vec3::length;
+using vec3::normalized_or_zero;
+using vec3::scale;
+using vec3::sub;
 
-// v scaled by 1/|v|, or zero when |v| < 1e-12.
-Vec3 unit_or_zero(const Vec3& v) {
-    const double len = length(v);
-    if (len < 1e-12) return {0.0, 0.0, 0.0};
-    return scale(v, 1.0 / len);
-}
+namespace {
 
 Vec3 point_at(const Ray& ray, double t) { return add(ray.origin, scale(ray.direction, t)); }
 
@@ -70,7 +72,7 @@ std::optional<ShapeHit> ray_capsule(const Ray& ray, const CapsuleShape& cap) {
             const double s = po + pd * t;
             if (t >= 0.0 && s >= 0.0 && s <= len) {
                 best = t;
-                normal = unit_or_zero(sub(point_at(ray, t), add(cap.a, scale(u, s))));
+                normal = normalized_or_zero(sub(point_at(ray, t), add(cap.a, scale(u, s))), 1e-12);
             }
         }
     }
@@ -94,7 +96,7 @@ double outside_distance(double center_distance, double radius) {
 
 }  // namespace
 
-Vec3 normalized_direction(const Vec3& d) { return unit_or_zero(d); }
+Vec3 normalized_direction(const Vec3& d) { return normalized_or_zero(d, 1e-12); }
 
 std::optional<ShapeHit> ray_sphere_intersect(const Ray& ray, const Vec3& center, double radius) {
     const Vec3 oc = sub(ray.origin, center);
@@ -115,7 +117,7 @@ std::optional<ShapeHit> ray_sphere_intersect(const Ray& ray, const Vec3& center,
         if (!(t1 >= 0.0)) return std::nullopt;
         t = t1;
     }
-    return ShapeHit{t, unit_or_zero(sub(point_at(ray, t), center))};
+    return ShapeHit{t, normalized_or_zero(sub(point_at(ray, t), center), 1e-12)};
 }
 
 std::optional<ShapeHit> QueryShape::ray_intersect(const Ray& ray) const {
@@ -132,7 +134,7 @@ double QueryShape::distance_sq_to_point(const Vec3& p) const {
     if (const auto* b = std::get_if<AabbShape>(&geometry)) {
         Vec3 q;
         for (int i = 0; i < 3; ++i) q[i] = std::fmin(std::fmax(p[i], b->min[i]), b->max[i]);
-        return distance_sq(p, q);
+        return distance_squared(p, q);
     }
     const auto& c = std::get<CapsuleShape>(geometry);
     const Vec3 ab = sub(c.b, c.a);

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/queries/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::queries {
 

@@ -9,6 +9,11 @@
 
 namespace quorvindel::queries {
 
+using vec3::add;
+using vec3::distance;
+using vec3::distance_squared;
+using vec3::sub;
+
 namespace {
 
 bool cell_in(const Cell& c, const Cell& lo, const Cell& hi) {
@@ -85,7 +90,7 @@ std::vector<std::uint32_t> SpatialGrid::query_radius(const Vec3& center, double 
     const double r_sq = radius * radius;
     std::vector<std::uint32_t> out;
     for (const GridEntry& e : entries_) {
-        if (cell_in(e.cell, cmin, cmax) && distance_sq(e.position, center) <= r_sq) out.push_back(e.id);
+        if (cell_in(e.cell, cmin, cmax) && distance_squared(e.position, center) <= r_sq) out.push_back(e.id);
     }
     return out;
 }
@@ -123,7 +128,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> SpatialGrid::pairs_within_r
         const GridEntry& a = entries_[i];
         for (std::size_t j = i + 1; j < n; ++j) {
             const GridEntry& b = entries_[j];
-            if (distance_sq(a.position, b.position) <= r_sq)
+            if (distance_squared(a.position, b.position) <= r_sq)
                 out.emplace_back(std::min(a.id, b.id), std::max(a.id, b.id));
         }
     }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/queries/vec3.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::queries {
 

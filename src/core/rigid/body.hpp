@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace quorvindel::rigid {
+#include "common/quaternion.hpp"
 
-using Vec3 = std::array<double, 3>;
-using Quat = std::array<double, 4>;  // [x, y, z, w]
+namespace quorvindel::rigid {
 
 enum class ShapeType : std::uint8_t { Sphere = 0, Box = 1, Capsule = 2, ConvexHull = 3, TriMesh = 4 };
 const char* shape_name(ShapeType s);

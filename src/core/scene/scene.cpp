@@ -303,8 +303,6 @@ std::uint64_t SceneDescription::dynamic_body_count() const {
 SceneBuilder::SceneBuilder(std::string name) { desc_.name = std::move(name); }
 
 namespace {
-constexpr Quat kIdentity{0.0, 0.0, 0.0, 1.0};
-
 SceneMaterial ground_material() {
     SceneMaterial m;
     m.density = 0.0;
@@ -319,7 +317,7 @@ void SceneBuilder::add_sphere(std::string id, const Vec3& position, bool is_stat
     b.id = std::move(id);
     b.shape = SceneShape::sphere(radius);
     b.position = position;
-    b.rotation = kIdentity;
+    b.rotation = kQuatIdentity;
     b.is_static = is_static;
     b.material = is_static ? ground_material() : SceneMaterial{};
 }
@@ -328,7 +326,7 @@ void SceneBuilder::add_ground_plane(std::string id) {
     SceneBody& b = desc_.bodies.emplace_back();
     b.id = std::move(id);
     b.shape = SceneShape::plane({0.0, 1.0, 0.0});
-    b.rotation = kIdentity;
+    b.rotation = kQuatIdentity;
     b.is_static = true;
     b.material = ground_material();
     b.tags.emplace_back("ground");

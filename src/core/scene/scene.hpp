@@ -13,10 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace quorvindel::scene {
+#include "common/quaternion.hpp"
 
-using Vec3 = std::array<double, 3>;
-using Quat = std::array<double, 4>;  // [x, y, z, w]
+namespace quorvindel::scene {
 
 struct SceneMaterial {
     double density = 1000.0;

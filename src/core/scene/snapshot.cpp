@@ -7,12 +7,11 @@
 #include "common/json_reader.hpp"
 #include "common/json_writer.hpp"
 #include "common/number_format.hpp"
+#include "common/vec3.hpp"
 
 namespace quorvindel::scene {
 
 namespace {
-
-double norm3(const std::array<double, 3>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 void write_body(JsonWriter& w, const BodySnapshot& b) {
     w.begin_object().field_u64("index", b.index).field_string("label", b.label);
@@ -54,8 +53,8 @@ constexpr Field<WorldSnapshot> kSnapshotFields[] = {
 
 }  // namespace
 
-double BodySnapshot::speed() const { return norm3(velocity); }
-double BodySnapshot::angular_speed() const { return norm3(angular_velocity); }
+double BodySnapshot::speed() const { return vec3::length(velocity); }
+double BodySnapshot::angular_speed() const { return vec3::length(angular_velocity); }
 
 WorldSnapshot WorldSnapshot::now(std::uint64_t step, double sim_time) {
     WorldSnapshot s;

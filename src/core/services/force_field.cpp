@@ -6,23 +6,27 @@
 
 namespace quorvindel::services {
 
+using vec3::cross;
+using vec3::divide;
+using vec3::dot;
+using vec3::length;
+using vec3::length_squared;
+using vec3::sub;
+
 namespace {
 
-double norm_sq(const Vec3& v) { return (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]; }
-
+// v / |v|, or +y when |v| is not above 1e-15 (NaN included).
 Vec3 unit_or_up(const Vec3& v) {
-    const double len = std::sqrt(norm_sq(v));
-    if (len > 1e-15) return {v[0] / len, v[1] / len, v[2] / len};
+    const double len = length(v);
+    if (len > 1e-15) return divide(v, len);
     return {0.0, 1.0, 0.0};
 }
-
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 constexpr Vec3 kZero{0.0, 0.0, 0.0};
 
 Vec3 radial(const Vec3& p, const Vec3& center, double strength, double falloff, double sign) {
     const Vec3 d = sub(p, center);
-    const double s = norm_sq(d);
+    const double s = length_squared(d);
     if (s < 1e-12) return kZero;
     const double r = std::sqrt(s);
     const double f = sign * (strength / std::pow(r, falloff));
@@ -58,13 +62,11 @@ Vec3 ForceFieldKind::force_at(const Vec3& p, double t) const {
         case Type::Vortex: {
             const Vec3 n = unit_or_up(v1);
             const Vec3 d = sub(p, v0);
-            const double a = (d[0] * n[0] + d[1] * n[1]) + d[2] * n[2];
+            const double a = dot(d, n);
             const Vec3 rho_v{d[0] - a * n[0], d[1] - a * n[1], d[2] - a * n[2]};
-            const double rho = std::sqrt(norm_sq(rho_v));
+            const double rho = length(rho_v);
             if (rho < 1e-12) return kZero;
-            const Vec3 c{n[1] * rho_v[2] - n[2] * rho_v[1], n[2] * rho_v[0] - n[0] * rho_v[2],
-                         n[0] * rho_v[1] - n[1] * rho_v[0]};
-            const Vec3 ch = unit_or_up(c);
+            const Vec3 ch = unit_or_up(cross(n, rho_v));
             const double axial = s1, swirl = s0 * rho;
             return {axial * n[0] + swirl * ch[0], axial * n[1] + swirl * ch[1], axial * n[2] + swirl * ch[2]};
         }
@@ -76,7 +78,7 @@ Vec3 ForceFieldKind::force_at(const Vec3& p, double t) const {
             const double peak = s0, wave_speed = s1, thickness = s2, start = s3;
             if (t < start) return kZero;
             const Vec3 d = sub(p, v0);
-            const double r = std::sqrt(norm_sq(d));
+            const double r = length(d);
             if (r < 1e-12) return kZero;
             const double x = r - (t - start) * wave_speed;
             const double g = std::exp((-x * x) / ((thickness + thickness) * thickness));

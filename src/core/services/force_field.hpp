@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-namespace quorvindel::services {
+#include "common/vec3.hpp"
 
-using Vec3 = std::array<double, 3>;
+namespace quorvindel::services {
 
 struct ForceFieldAabbRegion {
     Vec3 min, max;

@@ -3,9 +3,9 @@
 
 #include <array>
 
-namespace quorvindel::services {
+#include "common/vec3.hpp"
 
-using Vec3 = std::array<double, 3>;
+namespace quorvindel::services {
 
 // Stiffness k (unit mass) and damping c are clamped at 0 (NaN gives 0).
 double spring_stiffness(double k);

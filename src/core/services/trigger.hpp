@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace quorvindel::services {
+#include "common/vec3.hpp"
 
-using Vec3 = std::array<double, 3>;
+namespace quorvindel::services {
 
 struct TriggerShape {
     enum class Kind : std::uint8_t { Sphere, Aabb, Capsule } kind;

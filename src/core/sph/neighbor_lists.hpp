@@ -20,16 +20,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/vec3.hpp"
+
 namespace quorvindel::sph {
-
-using Vec3 = std::array<double, 3>;
-
-inline double distance_squared(const Vec3& a, const Vec3& b) {
-    const double dx = a[0] - b[0];
-    const double dy = a[1] - b[1];
-    const double dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
 
 class NeighborLists {
 public:

@@ -12,6 +12,9 @@
 
 namespace quorvindel::sph {
 
+using vec3::distance_squared;
+using vec3::is_finite;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -207,9 +210,8 @@ bool lists_still_hold(const Particles& p, double h2, const StepScratch& scratch)
     const Vec3* x = p.positions.data();
     // A particle at a non-finite position then and now passes no test with
     // anyone either time.
-    auto finite = [](const Vec3& q) { return std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]); };
     for (std::size_t i = 0; i < p.size(); ++i)
-        if (!(distance_squared(x[i], x0[i]) <= limit) && (finite(x[i]) || finite(x0[i]))) return false;
+        if (!(distance_squared(x[i], x0[i]) <= limit) && (is_finite(x[i]) || is_finite(x0[i]))) return false;
     return true;
 }
 

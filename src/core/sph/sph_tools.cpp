@@ -11,6 +11,8 @@
 
 namespace quorvindel::sph {
 
+using vec3::distance_squared;
+
 namespace {
 
 // Ascending order with NaN distances last (a strict weak order).

@@ -8,9 +8,10 @@
 #include <variant>
 #include <vector>
 
+#include "common/vec3.hpp"
+
 namespace quorvindel::vehicle {
 
-using Vec3 = std::array<double, 3>;
 // Rows are the body's local axes in world coordinates.
 using Mat3 = std::array<Vec3, 3>;
 

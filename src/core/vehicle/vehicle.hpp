@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/vec3.hpp"
 #include "core/vehicle/drivetrain.hpp"
 #include "core/vehicle/stability.hpp"
 #include "core/vehicle/steering.hpp"
@@ -14,8 +15,6 @@
 #include "core/vehicle/wheel.hpp"
 
 namespace quorvindel::vehicle {
-
-using Vec3 = std::array<double, 3>;
 
 // Wheel order everywhere: FL, FR, RL, RR.
 inline constexpr std::size_t kWheelCount = 4;

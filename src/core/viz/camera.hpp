@@ -6,11 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "common/vec3.hpp"
 #include "core/viz/colormap.hpp"
 
 namespace quorvindel::viz {
-
-using Vec3 = std::array<double, 3>;
 
 struct Camera {
     Vec3 position{0.0, 5.0, 10.0};

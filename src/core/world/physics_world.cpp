@@ -8,16 +8,8 @@
 
 namespace quorvindel::world {
 
-namespace {
-
-double norm3(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-
-}  // namespace
+using vec3::cross;
+using vec3::length;
 
 // ---------------------------------------------------------------------------
 // Body
@@ -180,7 +172,7 @@ std::vector<Handle> PhysicsWorld::bodies_in_aabb(const Vec3& lo, const Vec3& hi)
 
 std::optional<std::pair<Handle, double>> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir,
                                                                double max_dist) const {
-    const double len = norm3(dir);
+    const double len = length(dir);
     if (len < 1e-12) return std::nullopt;
     const Vec3 d{dir[0] / len, dir[1] / len, dir[2] / len};
     double best = max_dist;

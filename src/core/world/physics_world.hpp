@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/quaternion.hpp"
 #include "core/world/body_config.hpp"
 #include "core/world/constraint.hpp"
 #include "core/world/pair_grid.hpp"
-#include "core/world/quaternion.hpp"
 #include "core/world/sim_config.hpp"
 
 namespace quorvindel::world {

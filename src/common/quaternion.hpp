@@ -3,10 +3,11 @@
 
 #include <array>
 
-namespace quorvindel::world {
+#include "common/vec3.hpp"
+
+namespace quorvindel {
 
 using Quat = std::array<double, 4>;
-using Vec3 = std::array<double, 3>;
 
 inline constexpr Quat kQuatIdentity{0.0, 0.0, 0.0, 1.0};
 
@@ -23,4 +24,4 @@ Vec3 quat_rotate_vec(const Quat& q, const Vec3& v);
 // axis shorter than 1e-12.
 Quat quat_from_axis_angle(const Vec3& axis, double angle);
 
-}  // namespace quorvindel::world
+}  // namespace quorvindel

@@ -1,8 +1,8 @@
-#include "core/world/quaternion.hpp"
+#include "common/quaternion.hpp"
 
 #include <cmath>
 
-namespace quorvindel::world {
+namespace quorvindel {
 
 Quat quat_mul(const Quat& a, const Quat& b) {
     const auto [x1, y1, z1, w1] = a;
@@ -23,27 +23,21 @@ Quat quat_normalize(const Quat& q) {
     return {q[0] / n, q[1] / n, q[2] / n, q[3] / n};
 }
 
-namespace {
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-}  // namespace
-
 Vec3 quat_rotate_vec(const Quat& q, const Vec3& v) {
     const Vec3 u{q[0], q[1], q[2]};
     const double w = q[3];
-    Vec3 t = cross(u, v);
+    Vec3 t = vec3::cross(u, v);
     t = {2.0 * t[0], 2.0 * t[1], 2.0 * t[2]};
-    const Vec3 ut = cross(u, t);
+    const Vec3 ut = vec3::cross(u, t);
     return {v[0] + w * t[0] + ut[0], v[1] + w * t[1] + ut[1], v[2] + w * t[2] + ut[2]};
 }
 
 Quat quat_from_axis_angle(const Vec3& axis, double angle) {
-    double l = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    double l = vec3::length(axis);
     if (l < 1e-12) return kQuatIdentity;
     double s = std::sin(angle / 2.0);
     double c = std::cos(angle / 2.0);
     return {axis[0] * s / l, axis[1] * s / l, axis[2] * s / l, c};
 }
 
-}  // namespace quorvindel::world
+}  // namespace quorvindel
