@@ -123,9 +123,21 @@ JsonWriter& JsonWriter::raw(std::string_view text) {
     return *this;
 }
 
+JsonWriter& JsonWriter::plain(double v) {
+    before_value();
+    fmt::append_plain(out_, v);
+    return *this;
+}
+
 JsonWriter& JsonWriter::f64_array(const double* v, std::size_t n) {
     begin_array();
     for (std::size_t i = 0; i < n; ++i) f64(v[i]);
+    return end_array();
+}
+
+JsonWriter& JsonWriter::plain_array(const double* v, std::size_t n) {
+    begin_array();
+    for (std::size_t i = 0; i < n; ++i) plain(v[i]);
     return end_array();
 }
 

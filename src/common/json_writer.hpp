@@ -31,6 +31,9 @@ public:
     JsonWriter& string(std::string_view s);
     // A value already formatted by the caller (a number in a fixed form).
     JsonWriter& raw(std::string_view text);
+    // A number in the plain form of the fixed-template texts (shortest digits,
+    // no exponent; NaN, inf and -inf written as such, not as null).
+    JsonWriter& plain(double v);
 
     // key + value shorthands for records.
     JsonWriter& field_f64(std::string_view k, double v) { return key(k).f64(v); }
@@ -38,8 +41,9 @@ public:
     JsonWriter& field_i64(std::string_view k, std::int64_t v) { return key(k).i64(v); }
     JsonWriter& field_bool(std::string_view k, bool v) { return key(k).boolean(v); }
     JsonWriter& field_string(std::string_view k, std::string_view v) { return key(k).string(v); }
-    // An array of doubles, e.g. a 3-vector.
+    // An array of doubles, e.g. a 3-vector, in the json_f64 or plain form.
     JsonWriter& f64_array(const double* v, std::size_t n);
+    JsonWriter& plain_array(const double* v, std::size_t n);
 
     const std::string& str() const { return out_; }
     std::string take() { return std::move(out_); }

@@ -167,6 +167,14 @@ int main() {
         w.begin_array().end_array();
         check_eq(w.str(), "[]", "json pretty empty");
     }
+    {
+        // The plain form keeps integral values bare, never uses an exponent
+        // and spells out non-finite values.
+        JsonWriter w(false);
+        const double v[3] = {1e21, -0.0, 0.0000001};
+        w.begin_array().plain(2.0).plain(nan).plain(-inf).plain_array(v, 3).end_array();
+        check_eq(w.str(), "[2,NaN,-inf,[1000000000000000000000,-0,0.0000001]]", "json plain numbers");
+    }
 
     check_eq(Error::invalid_mass(1e-7).message(), "mass must be positive, got 0.0000001", "error mass");
     check_eq(Error::invalid_mass(-2.0).message(), "mass must be positive, got -2", "error mass int");
