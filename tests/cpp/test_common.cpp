@@ -191,6 +191,8 @@ int main() {
     check_eq(std::to_string(num::saturating_cast<std::int32_t>(-3.9)), "-3", "sat trunc");
     check_eq(fmt::plain(num::min_ignore_nan(nan, 2.0)), "2", "min ignore nan");
     check_eq(fmt::plain(num::max_keep_nan(1.0, nan)), "NaN", "max keep nan");
+    check_eq(fmt::plain(num::mean_or_zero(std::vector<double>{})), "0", "mean of nothing");
+    check_eq(fmt::plain(num::mean_or_zero(std::vector<double>{1.0, 1e16, -1e16})), "0", "mean sums in order");
     bool threw = false;
     try {
         num::checked_product({1u << 31, 1u << 31, 1u << 31}, "grid");

@@ -66,12 +66,6 @@ double ParticleFluid::max_speed() const {
     return best;
 }
 
-double ParticleFluid::mean_density() const {
-    const auto& d = particles_.densities;
-    if (d.empty()) return 0.0;
-    double sum = 0.0;
-    for (double rho : d) sum += rho;
-    return sum / static_cast<double>(d.size());
-}
+double ParticleFluid::mean_density() const { return num::mean_or_zero(particles_.densities); }
 
 }  // namespace quorvindel::sph
