@@ -5,6 +5,7 @@
 // (non-finite values are written as null).
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,16 +17,16 @@ class JsonWriter {
 public:
     explicit JsonWriter(bool pretty = false) : pretty_(pretty) {}
 
-    JsonWriter& begin_object();
-    JsonWriter& end_object();
-    JsonWriter& begin_array();
-    JsonWriter& end_array();
+    JsonWriter& begin_object() { return open('{'); }
+    JsonWriter& end_object() { return close('}'); }
+    JsonWriter& begin_array() { return open('['); }
+    JsonWriter& end_array() { return close(']'); }
     JsonWriter& key(std::string_view k);
 
     JsonWriter& f64(double v);
     JsonWriter& f32(float v);
-    JsonWriter& i64(std::int64_t v);
-    JsonWriter& u64(std::uint64_t v);
+    JsonWriter& i64(std::int64_t v) { return integer(v); }
+    JsonWriter& u64(std::uint64_t v) { return integer(v); }
     JsonWriter& boolean(bool v);
     JsonWriter& null();
     JsonWriter& string(std::string_view s);
@@ -49,10 +50,41 @@ public:
     std::string take() { return std::move(out_); }
 
 private:
-    void before_value();
+    // The small steps are defined here so every writer inlines them: the
+    // fixed-template texts call them once per number.
+    void before_value() {
+        if (after_key_) {
+            after_key_ = false;
+            return;
+        }
+        if (stack_.empty()) return;
+        Level& l = stack_.back();
+        if (!l.empty) out_ += ',';
+        l.empty = false;
+        if (pretty_) newline_indent();
+    }
+    JsonWriter& open(char c) {
+        before_value();
+        out_ += c;
+        stack_.push_back(Level{});
+        return *this;
+    }
+    JsonWriter& close(char c) {
+        const bool empty = stack_.back().empty;
+        stack_.pop_back();
+        if (pretty_ && !empty) newline_indent();
+        out_ += c;
+        return *this;
+    }
+    template <class Int>
+    JsonWriter& integer(Int v) {
+        before_value();
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        out_.append(buf, static_cast<std::size_t>(end - buf));
+        return *this;
+    }
     void newline_indent();
-    JsonWriter& open(char c);
-    JsonWriter& close(char c);
 
     struct Level {
         bool empty = true;

@@ -168,6 +168,40 @@ int main() {
         check_eq(w.str(), "[]", "json pretty empty");
     }
     {
+        // Escapes wherever they fall in a string, across and inside the
+        // eight-byte steps of the scan, against a byte-by-byte reference.
+        const char alphabet[] = {'a', '"', '\\', '\n', '\x01', '\x1f', ' ', '\x7f', '\xc3', '\xa9', '/'};
+        auto reference = [](const std::string& text) {
+            std::string r = "\"";
+            for (unsigned char c : text) {
+                if (c == '"') r += "\\\"";
+                else if (c == '\\') r += "\\\\";
+                else if (c == '\n') r += "\\n";
+                else if (c < 0x20) r += "\\u00" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+                else r += static_cast<char>(c);
+            }
+            return r + "\"";
+        };
+        std::uint32_t state = 12345;
+        bool all_match = true;
+        for (int trial = 0; trial < 2000; ++trial) {
+            std::string text(static_cast<std::size_t>(trial % 37), 'a');
+            for (char& c : text) {
+                state = state * 1664525u + 1013904223u;
+                // Mostly plain bytes, so runs of eight and more occur.
+                c = (state >> 24) < 200 ? 'a' : alphabet[(state >> 8) % sizeof alphabet];
+            }
+            std::string got;
+            append_json_string(got, text);
+            if (got != reference(text)) {
+                check_eq(got, reference(text), "json string escapes");
+                all_match = false;
+                break;
+            }
+        }
+        check(all_match, "json string escapes match the byte-by-byte reference");
+    }
+    {
         // The plain form keeps integral values bare, never uses an exponent
         // and spells out non-finite values.
         JsonWriter w(false);
