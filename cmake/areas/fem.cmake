@@ -9,4 +9,5 @@ list(APPEND QV_CORE_SOURCES
 list(APPEND QV_BINDING_SOURCES
   src/bindings/fem/fem.cpp
   src/bindings/fem/truss.cpp
+  src/bindings/fem/world_fem.cpp
 )

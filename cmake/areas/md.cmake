@@ -8,8 +8,6 @@ list(APPEND QV_CORE_SOURCES
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/md/md.cpp
-  # The world submodule's solver handles over md, lbm, fem and sph, kept
-  # together: they share their statistics helpers.
-  src/bindings/md/world_solvers.cpp
+  src/bindings/md/world_md.cpp
 )
 list(APPEND QV_CPP_TESTS test_md_pairs)

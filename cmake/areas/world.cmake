@@ -5,6 +5,7 @@ list(APPEND QV_CORE_SOURCES
   src/core/world/pair_grid.cpp
   src/core/world/physics_world.cpp
   src/core/world/world_step.cpp
+  src/core/world/world_reprs.cpp
 )
 list(APPEND QV_BINDING_SOURCES
   src/bindings/world/primary_world.cpp

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -26,6 +27,14 @@ inline double min_keep_nan(double a, double b) {
 inline double max_keep_nan(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
     return b > a ? b : a;
+}
+
+// Sum in index order from 0.0 divided by the count; 0.0 for no values.
+inline double mean_or_zero(std::span<const double> values) {
+    if (values.empty()) return 0.0;
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return sum / static_cast<double>(values.size());
 }
 
 // min/max that read a NaN operand as zero.

@@ -167,6 +167,48 @@ int main() {
         w.begin_array().end_array();
         check_eq(w.str(), "[]", "json pretty empty");
     }
+    {
+        // Escapes wherever they fall in a string, across and inside the
+        // eight-byte steps of the scan, against a byte-by-byte reference.
+        const char alphabet[] = {'a', '"', '\\', '\n', '\x01', '\x1f', ' ', '\x7f', '\xc3', '\xa9', '/'};
+        auto reference = [](const std::string& text) {
+            std::string r = "\"";
+            for (unsigned char c : text) {
+                if (c == '"') r += "\\\"";
+                else if (c == '\\') r += "\\\\";
+                else if (c == '\n') r += "\\n";
+                else if (c < 0x20) r += "\\u00" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+                else r += static_cast<char>(c);
+            }
+            return r + "\"";
+        };
+        std::uint32_t state = 12345;
+        bool all_match = true;
+        for (int trial = 0; trial < 2000; ++trial) {
+            std::string text(static_cast<std::size_t>(trial % 37), 'a');
+            for (char& c : text) {
+                state = state * 1664525u + 1013904223u;
+                // Mostly plain bytes, so runs of eight and more occur.
+                c = (state >> 24) < 200 ? 'a' : alphabet[(state >> 8) % sizeof alphabet];
+            }
+            std::string got;
+            append_json_string(got, text);
+            if (got != reference(text)) {
+                check_eq(got, reference(text), "json string escapes");
+                all_match = false;
+                break;
+            }
+        }
+        check(all_match, "json string escapes match the byte-by-byte reference");
+    }
+    {
+        // The plain form keeps integral values bare, never uses an exponent
+        // and spells out non-finite values.
+        JsonWriter w(false);
+        const double v[3] = {1e21, -0.0, 0.0000001};
+        w.begin_array().plain(2.0).plain(nan).plain(-inf).plain_array(v, 3).end_array();
+        check_eq(w.str(), "[2,NaN,-inf,[1000000000000000000000,-0,0.0000001]]", "json plain numbers");
+    }
 
     check_eq(Error::invalid_mass(1e-7).message(), "mass must be positive, got 0.0000001", "error mass");
     check_eq(Error::invalid_mass(-2.0).message(), "mass must be positive, got -2", "error mass int");
@@ -183,6 +225,8 @@ int main() {
     check_eq(std::to_string(num::saturating_cast<std::int32_t>(-3.9)), "-3", "sat trunc");
     check_eq(fmt::plain(num::min_ignore_nan(nan, 2.0)), "2", "min ignore nan");
     check_eq(fmt::plain(num::max_keep_nan(1.0, nan)), "NaN", "max keep nan");
+    check_eq(fmt::plain(num::mean_or_zero(std::vector<double>{})), "0", "mean of nothing");
+    check_eq(fmt::plain(num::mean_or_zero(std::vector<double>{1.0, 1e16, -1e16})), "0", "mean sums in order");
     bool threw = false;
     try {
         num::checked_product({1u << 31, 1u << 31, 1u << 31}, "grid");

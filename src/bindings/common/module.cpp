@@ -30,7 +30,10 @@ void register_world_module(nb::module_& m) {
     register_world_lbm_grid(world);             // 12-13
     register_world_sph(world);                  // 14-15
     register_world_truss(world);                // 16-17
-    register_world_solver_bindings(world);      // 18-21
+    register_world_md_binding(world);           // 18
+    register_world_lbm_binding(world);          // 19
+    register_world_fem_binding(world);          // 20
+    register_world_sph_binding(world);          // 21
     register_world_material_properties(world);  // 22
     register_world_sim_stats(world);            // 23
     register_world_material_functions(world);   // functions 1-3

@@ -54,7 +54,10 @@ void register_world_materials(nanobind::module_& world);  // MaterialClass, PyMa
 void register_world_lbm_grid(nanobind::module_& world);  // PyLbmConfig, PyLbmGrid
 void register_world_sph(nanobind::module_& world);  // PySphConfig, PySphSim
 void register_world_truss(nanobind::module_& world);  // FemBarElement, PyFemAssembly
-void register_world_solver_bindings(nanobind::module_& world);  // PyMdBinding, PyLbmBinding, PyFemBinding, PySphBinding
+void register_world_md_binding(nanobind::module_& world);  // PyMdBinding
+void register_world_lbm_binding(nanobind::module_& world);  // PyLbmBinding
+void register_world_fem_binding(nanobind::module_& world);  // PyFemBinding
+void register_world_sph_binding(nanobind::module_& world);  // PySphBinding
 void register_world_material_properties(nanobind::module_& world);  // MaterialProperties
 void register_world_sim_stats(nanobind::module_& world);  // SimStats
 void register_world_material_functions(nanobind::module_& world);  // py_query_material, py_p_wave_speed, py_s_wave_speed

@@ -1,7 +1,10 @@
-// The world submodule's D2Q9 grid and its configuration.
+// The world submodule's D2Q9 grid, its configuration and the PyLbmBinding
+// handle over the same grid.
 #include <cstdint>
+#include <new>
 
 #include "bindings/common/bindings.hpp"
+#include "bindings/common/interruptible.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/lbm/world_lbm_grid.hpp"
 
@@ -64,11 +67,51 @@ void bind_lbm_grid(nb::module_& world) {
             "Velocity of every cell as a flat list `[ux0, uy0, ux1, uy1, ...]`, row-major.");
 }
 
+struct LbmBinding {
+    lb::WorldLbmGrid grid;
+};
+
+void bind_lbm(nb::module_& world) {
+    using B = LbmBinding;
+    auto cls = add_class<B>(world, "PyLbmBinding", "Two-dimensional lattice Boltzmann grid handle (D2Q9, periodic).");
+    cls.def(
+        "__init__",
+        [](B* self, U64 width, U64 height, double viscosity) {
+            // The configuration floors the viscosity at 1e-6 (NaN included).
+            const lb::WorldLbmConfig config(width, height, viscosity);
+            new (self) B{lb::WorldLbmGrid(config)};
+        },
+        nb::arg("width"), nb::arg("height"), nb::arg("viscosity"));
+    cls.def_static(
+        "from_config", [](const lb::WorldLbmConfig& config) { return B{lb::WorldLbmGrid(config)}; },
+        nb::arg("config"), "Create from an explicit `PyLbmConfig`.");
+    cls.def("step", [](B& b) { b.grid.step(); }, "Advance the simulation by one LBM step.");
+    cls.def(
+        "run_steps", [](B& b, U32 n_steps) { repeat_interruptible(n_steps, [&] { b.grid.step(); }); },
+        nb::arg("n_steps"), "Advance by `n_steps` LBM steps.");
+    cls.def("grid_width", [](const B& b) { return b.grid.width(); }, "Cells along x.");
+    cls.def("grid_height", [](const B& b) { return b.grid.height(); }, "Cells along y.");
+    // The grid holds width·height cells, so the product fits.
+    cls.def("cell_count", [](const B& b) { return b.grid.width() * b.grid.height(); }, "Number of cells.");
+    cls.def("step_count", [](const B& b) { return b.grid.step_count(); }, "Number of completed steps.");
+    cls.def("get_density_flat", [](const B& b) { return b.grid.density_field(); },
+            "Density of every cell, row-major (index y * width + x).");
+    cls.def("get_velocity_flat", [](const B& b) { return b.grid.velocity_field(); },
+            "Velocity of every cell [ux0, uy0, ux1, uy1, ...], row-major.");
+    cls.def("get_speed_flat", [](const B& b) { return b.grid.speed_field(); }, "Speed of every cell, row-major.");
+    cls.def("mean_density", [](const B& b) { return b.grid.mean_density(); },
+            "Mean cell density (0.0 without cells).");
+    cls.def("max_speed", [](const B& b) { return b.grid.max_speed(); },
+            "Largest cell speed (at least 0.0).");
+}
+
 }  // namespace
 
 void register_world_lbm_grid(nb::module_& world) {
     bind_lbm_config(world);
     bind_lbm_grid(world);
 }
+
+void register_world_lbm_binding(nb::module_& world) { bind_lbm(world); }
 
 }  // namespace quorvindel::py

@@ -21,17 +21,13 @@ std::vector<std::array<std::uint32_t, 3>> index_triples(nb::handle tris) {
     PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
     std::vector<std::array<std::uint32_t, 3>> out(static_cast<std::size_t>(n));
     for (Py_ssize_t t = 0; t < n; ++t) {
-        nb::handle item = items[t];
-        if (PyUnicode_Check(item.ptr()) || !PySequence_Check(item.ptr()))
-            throw nb::type_error(("'" + py_type_name(item) + "' object cannot be converted to 'Sequence'").c_str());
-        const Py_ssize_t len = PySequence_Size(item.ptr());
-        if (len < 0) throw nb::python_error();
+        nb::object triple = sequence_items(items[t]);
+        const Py_ssize_t len = PySequence_Fast_GET_SIZE(triple.ptr());
         if (len != 3) throw_sequence_length(3, static_cast<std::size_t>(len));
-        for (Py_ssize_t k = 0; k < 3; ++k) {
-            nb::object v = nb::steal(PySequence_GetItem(item.ptr(), k));
-            if (!v.is_valid()) throw nb::python_error();
-            out[t][k] = to_u32(v);
-        }
+        // Owned references: an __index__ may change the triple while it is read.
+        PyObject** row = PySequence_Fast_ITEMS(triple.ptr());
+        const nb::object index[3] = {nb::borrow(row[0]), nb::borrow(row[1]), nb::borrow(row[2])};
+        for (int k = 0; k < 3; ++k) out[t][k] = to_u32(index[k]);
     }
     return out;
 }

@@ -26,10 +26,7 @@ constexpr const char* kSimulationDoc =
 std::vector<quorvindel::Vec3> position_list(nb::handle h) {
     std::vector<quorvindel::Vec3> out;
     if (vec_list_from_array(h, out)) return out;
-    if (PyUnicode_Check(h.ptr()) || PyBytes_Check(h.ptr()) || !PySequence_Check(h.ptr()))
-        throw nb::type_error(("'" + py_type_name(h) + "' object cannot be converted to 'Sequence'").c_str());
-    nb::object seq = nb::steal(PySequence_Fast(h.ptr(), "expected a sequence"));
-    if (!seq.is_valid()) throw nb::python_error();
+    nb::object seq = sequence_items(h);
     const Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());
     PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
     out.resize(static_cast<std::size_t>(len));

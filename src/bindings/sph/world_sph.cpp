@@ -1,7 +1,9 @@
-// The world submodule's SPH particle fluid and its configuration.
+// The world submodule's SPH particle fluid, its configuration and the
+// PySphBinding handle over the same fluid.
 #include <cstdint>
 
 #include "bindings/common/bindings.hpp"
+#include "bindings/common/interruptible.hpp"
 #include "bindings/common/registration.hpp"
 #include "core/sph/world_sph.hpp"
 
@@ -78,11 +80,64 @@ void bind_sph_sim(nb::module_& world) {
         "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]`.");
 }
 
+struct SphBinding {
+    sp::WorldSphSim sim;
+};
+
+void bind_sph(nb::module_& world) {
+    using B = SphBinding;
+    auto cls = add_class<B>(world, "PySphBinding", "SPH particle fluid handle (three-dimensional, all pairs).");
+    no_constructor(cls);
+    cls.def_static(
+        "new_water", [] { return B{sp::WorldSphSim(sp::WorldSphConfig::water())}; },
+        "Create a new SPH binding with the water-like default configuration.");
+    cls.def_static(
+        "from_config", [](const sp::WorldSphConfig& config) { return B{sp::WorldSphSim(config)}; },
+        nb::arg("config"), "Create from an explicit `PySphConfig`.");
+    cls.def(
+        "add_particle",
+        [](B& b, double x, double y, double z, double vx, double vy, double vz) {
+            const std::size_t i = b.sim.add_particle({x, y, z});
+            b.sim.set_velocity(i, {vx, vy, vz});
+            return i;
+        },
+        nb::arg("x"), nb::arg("y"), nb::arg("z"), nb::arg("vx"), nb::arg("vy"), nb::arg("vz"),
+        "Add a fluid particle at `[x, y, z]` with velocity `[vx, vy, vz]`; returns its index.");
+    cls.def(
+        "add_particle_at", [](B& b, double x, double y, double z) { return b.sim.add_particle({x, y, z}); },
+        nb::arg("x"), nb::arg("y"), nb::arg("z"), "Add a fluid particle at `[x, y, z]` with zero initial velocity.");
+    cls.def("particle_count", [](const B& b) { return b.sim.particle_count(); }, "Number of particles.");
+    cls.def("step", [](B& b, double dt) { b.sim.step(dt); }, nb::arg("dt"), "Advance by one time step.");
+    cls.def(
+        "run_steps", [](B& b, U32 n_steps, double dt) { repeat_interruptible(n_steps, [&] { b.sim.step(dt); }); },
+        nb::arg("n_steps"), nb::arg("dt"), "Advance by `n_steps` steps of `dt`.");
+    cls.def("get_positions_flat", [](const B& b) { return b.sim.all_positions(); },
+            "Flat positions [x0, y0, z0, x1, ...].");
+    cls.def("get_velocities_flat", [](const B& b) { return b.sim.all_velocities(); },
+            "Flat velocities [vx0, vy0, vz0, vx1, ...].");
+    cls.def("get_densities_flat", [](const B& b) { return b.sim.particles().densities; },
+            "Particle densities in particle order.");
+    cls.def("get_pressures_flat", [](const B& b) { return b.sim.particles().pressures; },
+            "Particle pressures in particle order.");
+    cls.def("get_speeds_flat", [](const B& b) { return b.sim.speed_field(); }, "Particle speeds in particle order.");
+    cls.def("mean_density", [](const B& b) { return b.sim.mean_density(); },
+            "Mean particle density (0.0 without particles).");
+    cls.def("max_speed", [](const B& b) { return b.sim.max_speed(); },
+            "Largest particle speed (at least 0.0).");
+    cls.def("total_kinetic_energy", [](const B& b) { return b.sim.kinetic_energy(); },
+            "Total kinetic energy \u03a3 \u00bd\u00b7m\u00b7|v|\u00b2.");
+    cls.def("smoothing_length", [](const B& b) { return b.sim.params().h; }, "Smoothing length h.");
+    cls.def("rest_density", [](const B& b) { return b.sim.params().rest_density; },
+            "Rest density \u03c1\u2080.");
+}
+
 }  // namespace
 
 void register_world_sph(nb::module_& world) {
     bind_sph_config(world);
     bind_sph_sim(world);
 }
+
+void register_world_sph_binding(nb::module_& world) { bind_sph(world); }
 
 }  // namespace quorvindel::py

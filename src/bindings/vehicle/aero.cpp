@@ -1,7 +1,6 @@
 // AeroCoefficients, WingParams and AeroSystem.
 #include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
-#include "common/json_writer.hpp"
 #include "core/vehicle/aero.hpp"
 
 namespace quorvindel::py {
@@ -26,19 +25,6 @@ struct WingParams {
 veh::Mat3 rows_of(const Vec<9>& flat) {
     const auto& m = flat.get();
     return {{{m[0], m[1], m[2]}, {m[3], m[4], m[5]}, {m[6], m[7], m[8]}}};
-}
-
-std::string forces_json(const veh::AeroSystem& system) {
-    JsonWriter w;
-    w.begin_array();
-    for (const veh::AeroForce& f : system.apply()) {
-        w.begin_object();
-        w.key("force").f64_array(f.force.data(), 3);
-        w.key("torque").f64_array(f.torque.data(), 3);
-        w.end_object();
-    }
-    w.end_array();
-    return w.take();
 }
 
 }  // namespace
@@ -102,7 +88,7 @@ void register_aero(nb::module_& m) {
             "entry_count", [](const S& s) { return s.entries.size(); }, "Number of entries in this system.")
         .def(
             "clear", [](S& s) { s.entries.clear(); }, "Clear all entries.")
-        .def("apply_json", &forces_json, "Compute aerodynamic forces for all entries and return as JSON.");
+        .def("apply_json", &S::apply_json, "Compute aerodynamic forces for all entries and return as JSON.");
 }
 
 }  // namespace quorvindel::py

@@ -1,7 +1,6 @@
 // BuoyancyWorld.
 #include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
-#include "common/json_writer.hpp"
 #include "core/vehicle/buoyancy.hpp"
 
 namespace quorvindel::py {
@@ -38,20 +37,6 @@ std::vector<veh::BuoyancyBody> sphere_bodies(const std::vector<Tuple<5>>& bodies
     return out;
 }
 
-std::string forces_json(const W& world, const std::vector<Tuple<5>>& bodies) {
-    JsonWriter w;
-    w.begin_array();
-    for (const auto& [id, f] : world.apply(sphere_bodies(bodies))) {
-        w.begin_array().u64(id).begin_object();
-        w.key("force").f64_array(f.force.data(), 3);
-        w.key("torque").f64_array(f.torque.data(), 3);
-        w.field_f64("submerged_fraction", f.submerged_fraction);
-        w.end_object().end_array();
-    }
-    w.end_array();
-    return w.take();
-}
-
 }  // namespace
 
 void register_buoyancy(nb::module_& m) {
@@ -79,11 +64,14 @@ void register_buoyancy(nb::module_& m) {
             "remove_fluid", [](W& w, U32 id) { w.remove_fluid(id.get()); }, nb::arg("id"),
             "Remove a fluid volume by ID.")
         .def("fluid_count", &W::fluid_count, "Number of fluid volumes.")
-        .def("compute_forces_json", &forces_json, nb::arg("bodies"),
-             "Compute buoyancy forces for a list of sphere bodies.\n\n"
-             "Each body is a tuple `(body_id, position, radius, mass_kg, velocity)`; the result is a JSON "
-             "array of `[body_id, {\"force\", \"torque\", \"submerged_fraction\"}]` for every body that "
-             "touches a fluid.");
+        .def(
+            "compute_forces_json",
+            [](const W& w, const std::vector<Tuple<5>>& bodies) { return w.compute_forces_json(sphere_bodies(bodies)); },
+            nb::arg("bodies"),
+            "Compute buoyancy forces for a list of sphere bodies.\n\n"
+            "Each body is a tuple `(body_id, position, radius, mass_kg, velocity)`; the result is a JSON "
+            "array of `[body_id, {\"force\", \"torque\", \"submerged_fraction\"}]` for every body that "
+            "touches a fluid.");
 }
 
 }  // namespace quorvindel::py

@@ -3,7 +3,6 @@
 #include "bindings/common/bindings.hpp"
 #include "bindings/common/registration.hpp"
 #include "bindings/world/world_face.hpp"
-#include "common/number_format.hpp"
 #include "core/world/body_config.hpp"
 #include "core/world/physics_world.hpp"
 #include "core/world/sim_config.hpp"
@@ -24,48 +23,6 @@ Tuple4 tup(const std::array<double, 4>& v) { return {v[0], v[1], v[2], v[3]}; }
 struct TopWorld {
     w::PhysicsWorld world;
 };
-
-std::string sim_config_repr(const w::SimConfig& c) {
-    std::string s = "SimConfig(gravity=(";
-    fmt::append_fixed(s, c.gravity[0], 3);
-    s += ", ";
-    fmt::append_fixed(s, c.gravity[1], 3);
-    s += ", ";
-    fmt::append_fixed(s, c.gravity[2], 3);
-    s += "), solver_iterations=";
-    s += std::to_string(c.solver_iterations);
-    s += ')';
-    return s;
-}
-
-std::string world_repr(const w::PhysicsWorld& pw) {
-    std::string s = "PhysicsWorld(bodies=";
-    s += std::to_string(pw.body_count());
-    s += ", time=";
-    fmt::append_fixed(s, pw.time(), 3);
-    s += ", gravity=(";
-    const auto& g = pw.config().gravity;
-    fmt::append_fixed(s, g[0], 2);
-    s += ", ";
-    fmt::append_fixed(s, g[1], 2);
-    s += ", ";
-    fmt::append_fixed(s, g[2], 2);
-    s += "))";
-    return s;
-}
-
-std::string contact_repr(const w::ContactResult& c) {
-    std::string s = "ContactResult(bodies=(";
-    s += std::to_string(c.body_a);
-    s += ", ";
-    s += std::to_string(c.body_b);
-    s += "), depth=";
-    fmt::append_fixed(s, c.depth, 4);
-    s += ", impulse=";
-    fmt::append_fixed(s, c.impulse, 4);
-    s += ')';
-    return s;
-}
 
 void bind_sim_config(nb::module_& m) {
     using C = w::SimConfig;
@@ -93,7 +50,7 @@ void bind_sim_config(nb::module_& m) {
     field<double>(cls, "angular_sleep_threshold", &C::angular_sleep_threshold, "v");
     field<bool>(cls, "ccd_enabled", &C::ccd_enabled, "v");
     field<double>(cls, "baumgarte_factor", &C::baumgarte_factor, "v");
-    cls.def("__repr__", &sim_config_repr);
+    cls.def("__repr__", &C::repr);
 }
 
 void bind_rigid_body_config(nb::module_& m) {
@@ -144,7 +101,7 @@ void bind_contact_result(nb::module_& m) {
     cls.def_prop_ro("friction", [](const C& c) { return c.friction; });
     cls.def_prop_ro("restitution", [](const C& c) { return c.restitution; });
     cls.def("is_colliding", &C::is_colliding);
-    cls.def("__repr__", &contact_repr);
+    cls.def("__repr__", &C::repr);
 }
 
 w::Handle add_shorthand(w::PhysicsWorld& pw, w::RigidBodyConfig c, const w::ColliderShape& shape) {
@@ -222,7 +179,7 @@ void bind_physics_world(nb::module_& m) {
         },
         nb::arg("ox"), nb::arg("oy"), nb::arg("oz"), nb::arg("dx"), nb::arg("dy"), nb::arg("dz"),
         nb::arg("max_dist"));
-    cls.def("__repr__", [](const T& t) { return world_repr(t.world); });
+    cls.def("__repr__", [](const T& t) { return t.world.repr(); });
 
     // Per-body operations: an invalid handle makes a query return None (False
     // for is_sleeping / remove_body) and a command do nothing.

@@ -2,7 +2,6 @@
 
 #include "common/json_reader.hpp"
 #include "common/json_writer.hpp"
-#include "common/number_format.hpp"
 #include "common/numeric.hpp"
 
 namespace quorvindel::animation {
@@ -85,18 +84,13 @@ double track_duration(const std::optional<Track>& t) {
     return t ? t->duration() : 0.0;
 }
 
+// A sampled track in the plain number form, or null without the track.
 template <std::size_t N>
-void append_numbers(std::string& out, const std::optional<std::array<double, N>>& v) {
-    if (!v) {
-        out += "null";
-        return;
-    }
-    out += '[';
-    for (std::size_t i = 0; i < N; ++i) {
-        if (i) out += ',';
-        fmt::append_plain(out, (*v)[i]);
-    }
-    out += ']';
+void write_numbers(JsonWriter& w, const std::optional<std::array<double, N>>& v) {
+    if (v)
+        w.plain_array(v->data(), N);
+    else
+        w.null();
 }
 
 }  // namespace
@@ -143,23 +137,18 @@ std::vector<AnimBodyState> AnimationPlayer::update(double dt) {
 }
 
 std::string AnimationPlayer::states_json(const std::vector<AnimBodyState>& states) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        const AnimBodyState& s = states[i];
-        if (i) out += ',';
-        out += "{\"body_id\":";
+    JsonWriter w;
+    w.begin_array();
+    for (const AnimBodyState& s : states) {
         // Standard JSON escapes, so the text is always JSON; non-ASCII is kept.
-        append_json_string(out, s.body_id);
-        out += ",\"position\":";
-        append_numbers(out, s.position);
-        out += ",\"rotation\":";
-        append_numbers(out, s.rotation);
-        out += ",\"scale\":";
-        append_numbers(out, s.scale);
-        out += '}';
+        w.begin_object().field_string("body_id", s.body_id);
+        write_numbers(w.key("position"), s.position);
+        write_numbers(w.key("rotation"), s.rotation);
+        write_numbers(w.key("scale"), s.scale);
+        w.end_object();
     }
-    out += ']';
-    return out;
+    w.end_array();
+    return w.take();
 }
 
 }  // namespace quorvindel::animation

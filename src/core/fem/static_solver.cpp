@@ -132,12 +132,7 @@ double SolveResult::max_von_mises() const {
     return m;
 }
 
-double SolveResult::mean_von_mises() const {
-    if (von_mises_stress.empty()) return 0.0;
-    double sum = 0.0;
-    for (double v : von_mises_stress) sum += v;
-    return sum / static_cast<double>(von_mises_stress.size());
-}
+double SolveResult::mean_von_mises() const { return num::mean_or_zero(von_mises_stress); }
 
 std::vector<double> SolveResult::sorted_von_mises() const {
     std::vector<double> s = von_mises_stress;

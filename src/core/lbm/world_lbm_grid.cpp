@@ -1,5 +1,7 @@
 #include "core/lbm/world_lbm_grid.hpp"
 
+#include <cmath>
+
 #include "common/numeric.hpp"
 
 namespace quorvindel::lbm {
@@ -117,6 +119,21 @@ std::vector<double> WorldLbmGrid::velocity_field() const {
         out[2 * c] = u[0];
         out[2 * c + 1] = u[1];
     }
+    return out;
+}
+
+double WorldLbmGrid::mean_density() const { return num::mean_or_zero(density_field()); }
+
+double WorldLbmGrid::max_speed() const {
+    double best = 0.0;
+    for (double s : speed_field()) best = num::max_ignore_nan(best, s);
+    return best;
+}
+
+std::vector<double> WorldLbmGrid::speed_field() const {
+    const std::vector<double> u = velocity_field();
+    std::vector<double> out(u.size() / 2);
+    for (std::size_t c = 0; c < out.size(); ++c) out[c] = std::sqrt(u[2 * c] * u[2 * c] + u[2 * c + 1] * u[2 * c + 1]);
     return out;
 }
 

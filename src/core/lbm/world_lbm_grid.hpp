@@ -44,6 +44,14 @@ public:
     std::vector<double> density_field() const;
     std::vector<double> velocity_field() const;
 
+    // Statistics over the fields above, cells in row-major order.
+    // 0.0 without cells.
+    double mean_density() const;
+    // The largest cell speed, NaN skipped, at least 0.0.
+    double max_speed() const;
+    // sqrt(ux^2 + uy^2) of every cell.
+    std::vector<double> speed_field() const;
+
 private:
     double cell_density(std::size_t c) const;
     std::array<double, 2> cell_velocity(std::size_t c) const;

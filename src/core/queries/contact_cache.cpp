@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/number_format.hpp"
+#include "common/json_writer.hpp"
 
 namespace quorvindel::queries {
 
@@ -83,24 +83,16 @@ std::optional<std::tuple<std::uint32_t, std::uint32_t, double>> ContactCache::hi
     return std::tuple{best->a, best->b, best_sum};
 }
 
+// [[a, b, summed normal impulse], ...] with the sum in the plain number form.
 std::string ContactCache::pairs_above_impulse_threshold_json(double threshold) const {
-    std::string out = "[";
-    bool first = true;
+    JsonWriter w;
+    w.begin_array();
     for (const CachedContact& e : entries_) {
         const double sum = e.summed_normal_impulse();
-        if (!(sum > threshold)) continue;
-        if (!first) out += ',';
-        first = false;
-        out += '[';
-        out += std::to_string(e.a);
-        out += ',';
-        out += std::to_string(e.b);
-        out += ',';
-        fmt::append_plain(out, sum);
-        out += ']';
+        if (sum > threshold) w.begin_array().u64(e.a).u64(e.b).plain(sum).end_array();
     }
-    out += ']';
-    return out;
+    w.end_array();
+    return w.take();
 }
 
 }  // namespace quorvindel::queries

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/number_format.hpp"
+#include "common/json_writer.hpp"
 #include "core/queries/k_smallest.hpp"
 
 namespace quorvindel::queries {
@@ -244,59 +244,38 @@ std::vector<std::pair<std::uint64_t, double>> QueryWorld::k_nearest(const Vec3& 
     return out;
 }
 
+// The query templates write their numbers in the plain form.
 namespace {
 
-void append_vec(std::string& out, const Vec3& v) {
-    out += '[';
-    for (int i = 0; i < 3; ++i) {
-        if (i) out += ',';
-        fmt::append_plain(out, v[i]);
-    }
-    out += ']';
-}
-
-void append_hit(std::string& out, const RayHit& hit) {
-    out += "{\"t\":";
-    fmt::append_plain(out, hit.t);
-    out += ",\"body_index\":";
-    out += std::to_string(hit.body_index);
-    out += ",\"normal\":";
-    append_vec(out, hit.normal);
-    out += ",\"point\":";
-    append_vec(out, hit.point);
-    out += '}';
+void write_hit(JsonWriter& w, const RayHit& hit) {
+    w.begin_object().key("t").plain(hit.t).field_u64("body_index", hit.body_index);
+    w.key("normal").plain_array(hit.normal.data(), 3);
+    w.key("point").plain_array(hit.point.data(), 3);
+    w.end_object();
 }
 
 }  // namespace
 
 std::string ray_hit_json(const RayHit& hit) {
-    std::string out;
-    append_hit(out, hit);
-    return out;
+    JsonWriter w;
+    write_hit(w, hit);
+    return w.take();
 }
 
 std::string ray_hits_json(const std::vector<RayHit>& hits) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < hits.size(); ++i) {
-        if (i) out += ',';
-        append_hit(out, hits[i]);
-    }
-    out += ']';
-    return out;
+    JsonWriter w;
+    w.begin_array();
+    for (const RayHit& hit : hits) write_hit(w, hit);
+    w.end_array();
+    return w.take();
 }
 
 std::string nearest_json(const std::vector<std::pair<std::uint64_t, double>>& pairs) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (i) out += ',';
-        out += '[';
-        out += std::to_string(pairs[i].first);
-        out += ',';
-        fmt::append_plain(out, pairs[i].second);
-        out += ']';
-    }
-    out += ']';
-    return out;
+    JsonWriter w;
+    w.begin_array();
+    for (const auto& [id, distance] : pairs) w.begin_array().u64(id).plain(distance).end_array();
+    w.end_array();
+    return w.take();
 }
 
 }  // namespace quorvindel::queries

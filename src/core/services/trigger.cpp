@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "common/json_writer.hpp"
+
 namespace quorvindel::services {
 
 bool TriggerShape::contains_point_with_radius(const Vec3& p, double r) const {
@@ -154,18 +156,16 @@ std::vector<TriggerEvent> TriggerWorld::update(std::uint64_t step, const std::ve
 }
 
 std::string TriggerWorld::events_json(const std::vector<TriggerEvent>& events) {
-    std::string s = "[";
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const TriggerEvent& e = events[i];
-        if (i) s += ',';
-        s += "{\"kind\":\"";
-        s += e.kind == TriggerEvent::Kind::Enter ? "Enter" : e.kind == TriggerEvent::Kind::Exit ? "Exit" : "Stay";
-        s += "\",\"trigger_id\":" + std::to_string(e.trigger_id);
-        s += ",\"body_index\":" + std::to_string(e.body_index);
-        s += ",\"step\":" + std::to_string(e.step) + "}";
+    JsonWriter w;
+    w.begin_array();
+    for (const TriggerEvent& e : events) {
+        const char* kind =
+            e.kind == TriggerEvent::Kind::Enter ? "Enter" : e.kind == TriggerEvent::Kind::Exit ? "Exit" : "Stay";
+        w.begin_object().field_string("kind", kind).field_u64("trigger_id", e.trigger_id);
+        w.field_u64("body_index", e.body_index).field_u64("step", e.step).end_object();
     }
-    s += ']';
-    return s;
+    w.end_array();
+    return w.take();
 }
 
 }  // namespace quorvindel::services

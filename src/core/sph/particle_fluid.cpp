@@ -1,5 +1,7 @@
 #include "core/sph/particle_fluid.hpp"
 
+#include <cmath>
+
 #include "common/numeric.hpp"
 
 namespace quorvindel::sph {
@@ -18,6 +20,8 @@ std::vector<double> flatten(const std::vector<Vec3>& v) {
     for (const Vec3& p : v) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
+
+double speed(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 }  // namespace
 
@@ -42,5 +46,26 @@ std::optional<double> ParticleFluid::density(std::size_t i) const { return entry
 std::optional<double> ParticleFluid::pressure(std::size_t i) const { return entry(particles_.pressures, i); }
 std::vector<double> ParticleFluid::all_positions() const { return flatten(particles_.positions); }
 std::vector<double> ParticleFluid::all_velocities() const { return flatten(particles_.velocities); }
+
+std::vector<double> ParticleFluid::speed_field() const {
+    std::vector<double> out(particles_.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = speed(particles_.velocities[i]);
+    return out;
+}
+
+double ParticleFluid::kinetic_energy() const {
+    const double half_m = 0.5 * params_.particle_mass;
+    double e = -0.0;
+    for (const Vec3& v : particles_.velocities) e += half_m * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return e;
+}
+
+double ParticleFluid::max_speed() const {
+    double best = 0.0;
+    for (const Vec3& v : particles_.velocities) best = num::max_ignore_nan(best, speed(v));
+    return best;
+}
+
+double ParticleFluid::mean_density() const { return num::mean_or_zero(particles_.densities); }
 
 }  // namespace quorvindel::sph

@@ -1,6 +1,6 @@
 // What the two SPH fluids (the sph submodule's simulation and the world's
-// particle fluid) share: the particle lists, their accessors, lattice blocks
-// and the step over them.
+// particle fluid) share: the particle lists, their accessors, lattice blocks,
+// the diagnostics both report and the step over them.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,16 @@ public:
     // Flat x0, y0, z0, x1, ... copies.
     std::vector<double> all_positions() const;
     std::vector<double> all_velocities() const;
+
+    // Diagnostics, each a pass over the particles in index order.
+    // |v| of every particle.
+    std::vector<double> speed_field() const;
+    // Sum of 1/2 m |v|^2, started from -0.0.
+    double kinetic_energy() const;
+    // The largest speed, NaN skipped, at least 0.0.
+    double max_speed() const;
+    // 0.0 without particles.
+    double mean_density() const;
 
 protected:
     void advance(EquationOfState eos, double dt) { sph_step(particles_, params_, eos, dt, scratch_); }

@@ -53,12 +53,9 @@ public:
     // Aggregates.
     std::optional<std::array<double, 6>> particle_aabb() const;
     Vec3 center_of_mass() const;
-    double kinetic_energy() const;
     Vec3 total_momentum() const;
-    double max_speed() const;
     double max_density() const;
     double min_density() const;
-    double mean_density() const;
     double density_variance() const;
     const std::vector<double>& density_field() const { return particles_.densities; }
     const std::vector<double>& pressure_field() const { return particles_.pressures; }

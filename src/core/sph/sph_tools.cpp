@@ -142,26 +142,12 @@ Vec3 SphSimulation::center_of_mass() const {
     return {sum[0] * inv, sum[1] * inv, sum[2] * inv};
 }
 
-double SphSimulation::kinetic_energy() const {
-    const double half_m = 0.5 * params_.particle_mass;
-    double e = -0.0;
-    for (const Vec3& v : particles_.velocities) e += half_m * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return e;
-}
-
 Vec3 SphSimulation::total_momentum() const {
     const double m = params_.particle_mass;
     Vec3 p{0.0, 0.0, 0.0};
     for (const Vec3& v : particles_.velocities)
         for (int c = 0; c < 3; ++c) p[c] += m * v[c];
     return p;
-}
-
-double SphSimulation::max_speed() const {
-    double best = 0.0;
-    for (const Vec3& v : particles_.velocities)
-        best = num::max_ignore_nan(best, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
-    return best;
 }
 
 double SphSimulation::max_density() const {
@@ -174,14 +160,6 @@ double SphSimulation::min_density() const {
     double best = std::numeric_limits<double>::infinity();
     for (double rho : particles_.densities) best = num::min_ignore_nan(best, rho);
     return best;
-}
-
-double SphSimulation::mean_density() const {
-    const auto& d = particles_.densities;
-    if (d.empty()) return 0.0;
-    double sum = 0.0;
-    for (double rho : d) sum += rho;
-    return sum / static_cast<double>(d.size());
 }
 
 double SphSimulation::density_variance() const {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/json_writer.hpp"
+
 namespace quorvindel::vehicle {
 
 Vec3 local_to_world(const Mat3& m, const Vec3& a) {
@@ -99,6 +101,19 @@ std::vector<AeroForce> AeroSystem::apply() const {
         out.push_back(f);
     }
     return out;
+}
+
+std::string AeroSystem::apply_json() const {
+    JsonWriter w;
+    w.begin_array();
+    for (const AeroForce& f : apply()) {
+        w.begin_object();
+        w.key("force").f64_array(f.force.data(), 3);
+        w.key("torque").f64_array(f.torque.data(), 3);
+        w.end_object();
+    }
+    w.end_array();
+    return w.take();
 }
 
 }  // namespace quorvindel::vehicle

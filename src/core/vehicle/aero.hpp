@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -84,6 +85,9 @@ struct AeroSystem {
     Vec3 wind{};
 
     std::vector<AeroForce> apply() const;
+    // The forces of apply() as a compact JSON array of {"force", "torque"}
+    // objects, one per entry.
+    std::string apply_json() const;
 };
 
 }  // namespace quorvindel::vehicle

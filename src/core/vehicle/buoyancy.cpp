@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/json_writer.hpp"
 #include "common/numeric.hpp"
 
 namespace quorvindel::vehicle {
@@ -91,6 +92,20 @@ std::vector<std::pair<std::uint32_t, BuoyancyForce>> BuoyancyWorld::apply(
         if (touched) out.emplace_back(body.id, f);
     }
     return out;
+}
+
+std::string BuoyancyWorld::compute_forces_json(const std::vector<BuoyancyBody>& bodies) const {
+    JsonWriter w;
+    w.begin_array();
+    for (const auto& [id, f] : apply(bodies)) {
+        w.begin_array().u64(id).begin_object();
+        w.key("force").f64_array(f.force.data(), 3);
+        w.key("torque").f64_array(f.torque.data(), 3);
+        w.field_f64("submerged_fraction", f.submerged_fraction);
+        w.end_object().end_array();
+    }
+    w.end_array();
+    return w.take();
 }
 
 }  // namespace quorvindel::vehicle

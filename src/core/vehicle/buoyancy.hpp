@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     // One (body id, force) pair per body that touches at least one fluid, in
     // body order.
     std::vector<std::pair<std::uint32_t, BuoyancyForce>> apply(const std::vector<BuoyancyBody>& bodies) const;
+    // The pairs of apply() as a compact JSON array of
+    // [body_id, {"force", "torque", "submerged_fraction"}].
+    std::string compute_forces_json(const std::vector<BuoyancyBody>& bodies) const;
 
 private:
     std::vector<FluidVolume> fluids_;

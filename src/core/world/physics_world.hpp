@@ -64,6 +64,8 @@ struct ContactResult {
     Handle body_b = 0;
 
     bool is_colliding() const { return depth > 0.0; }
+    // "ContactResult(bodies=(a, b), depth=d, impulse=j)", numbers to 4 decimals.
+    std::string repr() const;
 };
 
 // How the contact phase finds the overlapping pairs. Every choice gives the
@@ -120,6 +122,9 @@ public:
     double time() const { return time_; }
     const SimConfig& config() const { return config_; }
     void set_gravity(const Vec3& g) { config_.gravity = g; }
+    // "PhysicsWorld(bodies=n, time=t, gravity=(x, y, z))", time to 3 decimals
+    // and gravity to 2.
+    std::string repr() const;
 
     // Not part of the Python faces: lets the C++ tests step the same world
     // with each pair search and see which one the last step started with.

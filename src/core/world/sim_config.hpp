@@ -27,6 +27,9 @@ struct SimConfig {
         c.gravity = {gx, gy, gz};
         return c;
     }
+
+    // "SimConfig(gravity=(x, y, z), solver_iterations=n)", gravity to 3 decimals.
+    std::string repr() const;
 };
 
 }  // namespace quorvindel::world
