@@ -11,11 +11,12 @@
 //   QUORVINDEL_SIMD=baseline   the baseline instruction set (SSE2 on x86-64)
 //   QUORVINDEL_SIMD=avx2       at most AVX2
 //   QUORVINDEL_SIMD=avx512     at most AVX-512 (AVX512F with AVX2)
-// It is read once, at the first dispatch, and selects code paths only, never
-// results. Unset or empty, it leaves the best level. A level above what the
-// processor supports is not forced (its instructions would end the process):
-// the best supported level runs, and one line on standard error says so. An
-// unrecognised value is ignored the same way, with its own line.
+// It is read once, by the first dispatch (the rasterizer's, as the library
+// loads), and selects code paths only, never results. Unset or empty, it
+// leaves the best level. A level above what the processor supports is not
+// forced (its instructions would end the process): the best supported level
+// runs, and one line on standard error says so. An unrecognised value is
+// ignored the same way, with its own line.
 #pragma once
 
 #include <cstdint>
