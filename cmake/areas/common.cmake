@@ -2,6 +2,7 @@
 # binding layer's shared pieces and module entry in src/bindings/common.
 list(APPEND QV_CORE_SOURCES
   src/common/error.cpp
+  src/common/cpu_dispatch.cpp
   src/common/interrupt.cpp
   src/common/number_format.cpp
   src/common/numeric.cpp
@@ -26,3 +27,7 @@ list(APPEND QV_CPP_TESTS test_common)
 # The interrupt poll's budget and probe, which Python only reaches through
 # real signals, are checked by a C++ program.
 list(APPEND QV_CPP_TESTS test_interrupt)
+
+# The SIMD level chosen at run time: parsing of the override and the level a
+# process runs with, which no Python call shows.
+list(APPEND QV_CPP_TESTS test_cpu_dispatch)

@@ -14,6 +14,16 @@ inline constexpr int kOpposite[kQ] = {0, 3, 4, 1, 2, 7, 8, 5, 6};
 inline constexpr double kWeight[kQ] = {4.0 / 9.0,  1.0 / 9.0,  1.0 / 9.0,  1.0 / 9.0, 1.0 / 9.0,
                                        1.0 / 36.0, 1.0 / 36.0, 1.0 / 36.0, 1.0 / 36.0};
 
+// Each direction with a lower index than its opposite, paired with it; the
+// bounce-back exchanges these.
+inline constexpr int kPairs[4][2] = {{1, 3}, {2, 4}, {5, 7}, {6, 8}};
+
+// The lattice as a type, for the code the D2Q9 and D3Q19 grids share.
+struct Lattice {
+    static constexpr int kQ = d2q9::kQ;
+    static constexpr const int (&kPairs)[4][2] = d2q9::kPairs;
+};
+
 // The velocity-dependent factor of feq_i:
 //   feq_i(rho, u) = w_i rho (1 + 3 cu + 4.5 cu^2 - 1.5 |u|^2),  cu = c_i . u
 // Written as a template so the scalar and the packed kernels evaluate the

@@ -22,6 +22,12 @@ inline constexpr double kWeight[kQ] = {
 inline constexpr int kPairs[9][2] = {{1, 2},   {3, 4},   {5, 6},   {7, 10},  {8, 9},
                                      {11, 14}, {12, 13}, {15, 18}, {16, 17}};
 
+// The lattice as a type, for the code the D2Q9 and D3Q19 grids share.
+struct Lattice {
+    static constexpr int kQ = d3q19::kQ;
+    static constexpr const int (&kPairs)[9][2] = d3q19::kPairs;
+};
+
 // The velocity-dependent factor of feq_i:
 //   feq_i(rho, u) = w_i rho (1 + 3 cu + 4.5 cu^2 - 1.5 |u|^2),  cu = c_i . u
 inline double equilibrium_factor(int i, double ux, double uy, double uz, double usq) {

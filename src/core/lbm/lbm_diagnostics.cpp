@@ -3,19 +3,12 @@
 #include <cmath>
 
 #include "common/numeric.hpp"
+#include "core/lbm/cell_fields.hpp"
 #include "core/lbm/lbm_simulation.hpp"
 
 namespace quorvindel::lbm {
 
 using namespace d2q9;
-
-double LbmSimulation::cell_density(std::size_t c) const {
-    const double* f = planes_.current() + planes_.slot(c);
-    const std::size_t n = planes_.stride();
-    double rho = f[0];
-    for (int i = 1; i < kQ; ++i) rho += f[i * n];
-    return rho;
-}
 
 // u = (sum_i c_i f_i) / rho; zero for walls and for rho below 1e-15. The
 // collision's body-force shift is not part of it.
@@ -43,29 +36,12 @@ std::array<double, 2> LbmSimulation::velocity_at(std::uint64_t x, std::uint64_t 
     return cell_velocity(index(x, y));
 }
 
-std::vector<double> LbmSimulation::density_field() const {
-    std::vector<double> out(cells_);
-    for (std::size_t c = 0; c < cells_; ++c) out[c] = cell_density(c);
-    return out;
-}
-
 std::vector<double> LbmSimulation::velocity_field() const {
-    std::vector<double> out(2 * cells_);
-    for (std::size_t c = 0; c < cells_; ++c) {
-        const auto u = cell_velocity(c);
-        out[2 * c] = u[0];
-        out[2 * c + 1] = u[1];
-    }
-    return out;
+    return fields::velocity(cells_, [this](std::size_t c) { return cell_velocity(c); });
 }
 
 std::vector<double> LbmSimulation::speed_field() const {
-    std::vector<double> out(cells_);
-    for (std::size_t c = 0; c < cells_; ++c) {
-        const auto u = cell_velocity(c);
-        out[c] = std::sqrt(u[0] * u[0] + u[1] * u[1]);
-    }
-    return out;
+    return fields::speed(cells_, [this](std::size_t c) { return cell_velocity(c); });
 }
 
 // omega_z = 0.5 (uy(x+1, y) - uy(x-1, y)) - 0.5 (ux(x, y+1) - ux(x, y-1)) on

@@ -1,8 +1,6 @@
-// Construction and editing of the 2-D simulation: walls, lid, equilibrium
-// reset and direct access to a cell's populations.
+// Construction and editing of the 2-D simulation: walls, lid and equilibrium
+// reset.
 #include "core/lbm/lbm_simulation.hpp"
-
-#include <algorithm>
 
 #include "common/numeric.hpp"
 
@@ -11,7 +9,6 @@ namespace quorvindel::lbm {
 using namespace d2q9;
 
 namespace {
-constexpr auto kWall = static_cast<std::uint8_t>(LbmBoundary::NoSlipWall);
 
 // Two buffers of nine doubles per cell; refuse sizes that cannot be held
 // before anything is allocated.
@@ -19,8 +16,7 @@ std::size_t cell_count_for(const LbmConfig& c) {
     return num::checked_alloc_count({c.width, c.height, 2 * kQ}, sizeof(double), "LBM grid size") / (2 * kQ);
 }
 
-PopulationPlanes planes_for(std::size_t cells, const LbmConfig& c) {
-    if (cells == 0) return {};
+PopulationPlanes planes_for(const LbmConfig& c) {
     // Direction i streams into the row cy_i rows away.
     std::ptrdiff_t rows[kQ];
     for (int i = 0; i < kQ; ++i) rows[i] = kCy[i];
@@ -29,81 +25,21 @@ PopulationPlanes planes_for(std::size_t cells, const LbmConfig& c) {
 }  // namespace
 
 LbmSimulation::LbmSimulation(const LbmConfig& config)
-    : width_(config.width),
+    : LatticeSimulation(cell_count_for(config), [&config] { return planes_for(config); }, config.omega()),
+      width_(config.width),
       height_(config.height),
-      cells_(cell_count_for(config)),
-      planes_(planes_for(cells_, config)),
-      omega_(config.omega()),
       body_force_(config.body_force) {
-    boundary_.assign(cells_, static_cast<std::uint8_t>(LbmBoundary::Fluid));
-    // The body force plays no part in the initial state. The other buffer is
-    // written in full by every step before it is read.
+    // The body force plays no part in the initial state.
     fill_equilibrium(equilibrium_all(config.init_density, config.init_velocity[0], config.init_velocity[1]));
-}
-
-// Whole planes, padding included: the padding then holds ordinary numbers
-// for the lanes that compute it.
-void LbmSimulation::fill_equilibrium(const Cell& feq) {
-    const std::size_t stride = planes_.stride();
-    if (cells_ == 0) return;
-    for (int i = 0; i < kQ; ++i) std::fill_n(planes_.current() + i * stride, stride, feq[i]);
-}
-
-void LbmSimulation::run(std::uint64_t steps) {
-    if (cells_ == 0) {
-        step_count_ += steps;  // nothing to update; counts wrap like single steps
-        return;
-    }
-    for (std::uint64_t s = 0; s < steps; ++s) step();
-}
-
-void LbmSimulation::step() {
-    if (cells_ != 0) {
-        collide_and_stream();
-        bounce_back();
-        planes_.swap();
-    }
-    ++step_count_;
-}
-
-void LbmSimulation::bounce_back() {
-    if (wall_cells_stale_) {
-        wall_cells_.clear();
-        for (std::size_t c = 0; c < cells_; ++c)
-            if (is_wall(c)) wall_cells_.push_back(planes_.slot(c));
-        wall_cells_stale_ = false;
-    }
-    // Full-way bounce-back: what just arrived in a wall cell leaves again in
-    // the opposite direction after the wall's next (copying) collision.
-    double* f = planes_.next();
-    const std::size_t n = planes_.stride();
-    for (std::size_t c : wall_cells_) {
-        std::swap(f[1 * n + c], f[3 * n + c]);
-        std::swap(f[2 * n + c], f[4 * n + c]);
-        std::swap(f[5 * n + c], f[7 * n + c]);
-        std::swap(f[6 * n + c], f[8 * n + c]);
-    }
 }
 
 std::optional<LbmBoundary> LbmSimulation::get_boundary(std::uint64_t x, std::uint64_t y) const {
     if (!in_grid(x, y)) return std::nullopt;
-    return static_cast<LbmBoundary>(boundary_[index(x, y)]);
+    return label(index(x, y));
 }
 
 void LbmSimulation::set_boundary(std::uint64_t x, std::uint64_t y, LbmBoundary b) {
-    if (!in_grid(x, y)) return;
-    std::uint8_t& cell = boundary_[index(x, y)];
-    if (cell != static_cast<std::uint8_t>(b)) {
-        cell = static_cast<std::uint8_t>(b);
-        wall_cells_stale_ = true;
-    }
-}
-
-void LbmSimulation::mark_wall(std::size_t c) {
-    if (boundary_[c] != kWall) {
-        boundary_[c] = kWall;
-        wall_cells_stale_ = true;
-    }
+    if (in_grid(x, y)) relabel(index(x, y), b);
 }
 
 void LbmSimulation::add_top_wall() {
@@ -160,18 +96,6 @@ void LbmSimulation::set_lid_velocity(const std::optional<std::vector<double>>& v
 
 void LbmSimulation::reset_to_equilibrium(double rho, double ux, double uy) {
     fill_equilibrium(equilibrium_all(rho, ux, uy));
-}
-
-LbmSimulation::Cell LbmSimulation::cell(std::size_t c) const {
-    Cell f{};
-    const double* p = planes_.current() + planes_.slot(c);
-    for (int i = 0; i < kQ; ++i) f[i] = p[i * planes_.stride()];
-    return f;
-}
-
-void LbmSimulation::set_cell(std::size_t c, const Cell& f) {
-    double* p = planes_.current() + planes_.slot(c);
-    for (int i = 0; i < kQ; ++i) p[i * planes_.stride()] = f[i];
 }
 
 }  // namespace quorvindel::lbm

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/cpu_dispatch.hpp"
 #include "core/lbm/lbm_boundary.hpp"
 #include "core/lbm/simd_pack.hpp"
 
@@ -212,8 +213,8 @@ QV_LBM_INLINE void row_step_aligned(const Row<K>& row, const typename K::Rates& 
 
 // Entry points per instruction set for a grid pass G (a type with G::Pass and
 // an always-inlined G::all<L>(pass)): the same loops compiled for the vector
-// width of each, chosen once at run time. The results are identical; only
-// the speed differs.
+// width of each, chosen once at run time (common/cpu_dispatch.hpp). The
+// results are identical; only the speed differs.
 template <class G>
 using PassFn = void (*)(const typename G::Pass&);
 
@@ -243,11 +244,10 @@ template <class G>
 template <class G>
 PassFn<G> pick_pass() {
 #if QV_LBM_PACKED && defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return pass_avx512<G>;
-    if (__builtin_cpu_supports("avx2")) return pass_avx2<G>;
-#endif
+    return cpu::pick<PassFn<G>>(pass_baseline<G>, pass_avx2<G>, pass_avx512<G>);
+#else
     return pass_baseline<G>;
+#endif
 }
 
 }  // namespace quorvindel::lbm::rows

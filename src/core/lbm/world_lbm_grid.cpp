@@ -3,17 +3,14 @@
 #include <cmath>
 
 #include "common/numeric.hpp"
+#include "core/lbm/cell_fields.hpp"
+#include "core/lbm/d2q9.hpp"
 
 namespace quorvindel::lbm {
 
-namespace {
+using namespace d2q9;
 
-constexpr int kQ = 9;
-constexpr int kEx[kQ] = {0, 1, 0, -1, 0, 1, -1, -1, 1};
-constexpr int kEy[kQ] = {0, 0, 1, 0, -1, 1, 1, -1, -1};
-constexpr double kW[kQ] = {0.4444444444444444,  0.1111111111111111,  0.1111111111111111,
-                           0.1111111111111111,  0.1111111111111111,  0.027777777777777776,
-                           0.027777777777777776, 0.027777777777777776, 0.027777777777777776};
+namespace {
 
 std::size_t grid_cells(const WorldLbmConfig& c) {
     if (c.width == 0 || c.height == 0) return 0;
@@ -42,7 +39,7 @@ WorldLbmGrid::WorldLbmGrid(const WorldLbmConfig& config)
       body_force_(config.body_force) {
     populations_.resize(kQ * cells_);
     for (std::size_t c = 0; c < cells_; ++c)
-        for (int k = 0; k < kQ; ++k) populations_[c * kQ + k] = kW[k];
+        for (int k = 0; k < kQ; ++k) populations_[c * kQ + k] = kWeight[k];
     scratch_ = populations_;
 }
 
@@ -62,11 +59,10 @@ void WorldLbmGrid::step() {
             const auto mom = momentum(f);
             const double ux = mom[0] * inv + sx;
             const double uy = mom[1] * inv + sy;
-            const double q = 1.5 * (ux * ux + uy * uy);
+            const double usq = velocity_square(ux, uy);
             double* out = &scratch_[c * kQ];
             for (int k = 0; k < kQ; ++k) {
-                const double cu = static_cast<double>(kEx[k]) * ux + static_cast<double>(kEy[k]) * uy;
-                const double feq = kW[k] * rho * (1.0 + 3.0 * cu + 4.5 * cu * cu - q);
+                const double feq = kWeight[k] * rho * equilibrium_factor(k, ux, uy, usq);
                 out[k] = f[k] * keep + feq * omega_;
             }
         }
@@ -75,7 +71,7 @@ void WorldLbmGrid::step() {
             for (std::size_t x = 0; x < w; ++x) {
                 double* f = &populations_[(y * w + x) * kQ];
                 for (int k = 0; k < kQ; ++k)
-                    f[k] = scratch_[(upstream(y, kEy[k], h) * w + upstream(x, kEx[k], w)) * kQ + k];
+                    f[k] = scratch_[(upstream(y, kCy[k], h) * w + upstream(x, kCx[k], w)) * kQ + k];
             }
         }
     }
@@ -107,19 +103,11 @@ std::array<double, 2> WorldLbmGrid::velocity_at(std::uint64_t x, std::uint64_t y
 }
 
 std::vector<double> WorldLbmGrid::density_field() const {
-    std::vector<double> out(cells_);
-    for (std::size_t c = 0; c < cells_; ++c) out[c] = cell_density(c);
-    return out;
+    return fields::density(cells_, [this](std::size_t c) { return cell_density(c); });
 }
 
 std::vector<double> WorldLbmGrid::velocity_field() const {
-    std::vector<double> out(2 * cells_);
-    for (std::size_t c = 0; c < cells_; ++c) {
-        const auto u = cell_velocity(c);
-        out[2 * c] = u[0];
-        out[2 * c + 1] = u[1];
-    }
-    return out;
+    return fields::velocity(cells_, [this](std::size_t c) { return cell_velocity(c); });
 }
 
 double WorldLbmGrid::mean_density() const { return num::mean_or_zero(density_field()); }

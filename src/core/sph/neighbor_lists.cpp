@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/cpu_dispatch.hpp"
+
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #include <immintrin.h>
 #define QV_SPH_AVX512 1
@@ -98,10 +100,10 @@ using ScanFn = std::uint32_t* (*)(const Run&, const std::uint32_t (*)[2], int, s
 
 ScanFn pick_scan() {
 #if QV_SPH_AVX512
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return scan_avx512;
-#endif
+    return cpu::pick<ScanFn>(scan_scalar, nullptr, scan_avx512);
+#else
     return scan_scalar;
+#endif
 }
 
 }  // namespace

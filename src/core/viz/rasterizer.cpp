@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/cpu_dispatch.hpp"
 #include "common/interrupt.hpp"
 #include "common/numeric.hpp"
 
@@ -478,7 +479,7 @@ bool draw_reversed(At at, std::size_t n) {
 }  // namespace
 
 #if defined(QV_RASTER_AVX2)
-bool raster_use_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+bool raster_use_avx2 = cpu::simd_level() >= cpu::SimdLevel::Avx2;
 #else
 bool raster_use_avx2 = false;
 #endif

@@ -26,8 +26,9 @@ struct RenderInput {
     std::array<std::uint8_t, 4> background{0, 0, 0, 0};
 };
 
-// Whether the AVX2 span kernel runs (set at load time from the processor;
-// tests switch it off to check the SSE2 and scalar kernels against it).
+// Whether the AVX2 span kernel runs (set at load time from
+// cpu::simd_level(); tests switch it off to check the SSE2 and scalar
+// kernels against it).
 extern bool raster_use_avx2;
 
 // Size of the image in bytes; throws std::length_error for 2^32 pixels or more.
