@@ -1,6 +1,5 @@
 #include "core/lbm/world_lbm_grid.hpp"
 
-#include <cmath>
 
 #include "common/numeric.hpp"
 #include "core/lbm/cell_fields.hpp"
@@ -119,10 +118,7 @@ double WorldLbmGrid::max_speed() const {
 }
 
 std::vector<double> WorldLbmGrid::speed_field() const {
-    const std::vector<double> u = velocity_field();
-    std::vector<double> out(u.size() / 2);
-    for (std::size_t c = 0; c < out.size(); ++c) out[c] = std::sqrt(u[2 * c] * u[2 * c] + u[2 * c + 1] * u[2 * c + 1]);
-    return out;
+    return fields::speed(cells_, [this](std::size_t c) { return cell_velocity(c); });
 }
 
 }  // namespace quorvindel::lbm
