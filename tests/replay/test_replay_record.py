@@ -1,5 +1,4 @@
 import json
-import math
 
 import pytest
 
@@ -23,10 +22,6 @@ def record_text(steps, version=1, seed=0, label=""):
 
 def step(commands=(), step_index=0, dt=0.01):
     return {"step_index": step_index, "dt": dt, "commands": list(commands)}
-
-
-def is_negative_zero(x):
-    return x == 0.0 and math.copysign(1.0, x) < 0
 
 
 def test_recorded_record_pretty_and_step_json():
@@ -69,7 +64,7 @@ def test_all_variants_round_trip_in_order():
     assert replayer.advance_json() == '{"step_index":4,"dt":0.01,"commands":[]}'
 
 
-def test_empty_record():
+def test_empty_record(is_negative_zero):
     record = ReplayRecord.from_json('[1, 5, "run", []]')
     assert (record.step_count(), record.total_commands()) == (0, 0)
     assert is_negative_zero(record.total_sim_time())
