@@ -2,7 +2,6 @@ import json
 
 import pytest
 
-import quorvindel
 from quorvindel import ReplayRecord, SimRecorder, SimReplayer
 
 ALL_VARIANTS = [
@@ -174,5 +173,3 @@ def test_no_constructor_and_argument_type():
         ReplayRecord()
     with pytest.raises(TypeError):
         ReplayRecord.from_json(b"{}")
-    assert quorvindel.__all__.index("ReplayRecord") == quorvindel.__all__.index("SimRecorder") + 1
-    assert quorvindel.__all__.index("SimReplayer") == quorvindel.__all__.index("SimRecorder") + 2

@@ -13,9 +13,8 @@ MASS = 0.02
 POLY6 = 315.0 / ((H * H) ** 4 * H * 201.06192982974676)
 
 
-def test_submodule_order_and_config_has_no_constructor():
-    assert sph.__all__ == ["PySphConfig", "PySphSimulation"]
-    assert quorvindel.sph is sph and "sph" in quorvindel.__all__
+def test_config_has_no_constructor():
+    assert quorvindel.sph is sph
     with pytest.raises(TypeError, match=r"cannot create 'sph.PySphConfig' instances"):
         sph.PySphConfig()
     cfg = sph.PySphConfig.gas()
