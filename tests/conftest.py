@@ -1,3 +1,4 @@
+import math
 import os
 from pathlib import Path
 
@@ -13,3 +14,13 @@ def child_env():
     given = [os.path.abspath(p) for p in env.get("PYTHONPATH", "").split(os.pathsep) if p]
     env["PYTHONPATH"] = os.pathsep.join([str(Path(quorvindel.__file__).resolve().parent), *given])
     return env
+
+
+def negative_zero(x):
+    return x == 0.0 and math.copysign(1.0, x) < 0
+
+
+@pytest.fixture
+def is_negative_zero():
+    """Tells -0.0 from 0.0, which compare equal."""
+    return negative_zero

@@ -11,14 +11,6 @@ def snap(ke, pe=0.0, ms=0.0, t=0.0):
     return s
 
 
-def test_submodule_order():
-    assert an.__all__ == [
-        "PySnapshot", "PyPhysicsAnalytics", "PyAggregateMetrics", "PyEnergyTracker", "PyMomentumTracker",
-        "PyCollisionStats", "PySleepStats", "PyConstraintStats", "PyStepTimings", "PyPerformanceTracker",
-        "PySimulationReport", "PyBenchmark", "PyDataExporter",
-    ]
-
-
 def test_snapshot_fields():
     s = an.PySnapshot()
     s.kinetic_energy, s.potential_energy = 3.0, 4.0

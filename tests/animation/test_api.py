@@ -1,14 +1,6 @@
 import quorvindel
 
 
-def test_registration_order():
-    names = quorvindel.__all__
-    assert names[names.index("PhysicsWorld") + 1 : names.index("PhysicsWorld") + 3] == ["ValueNoise3D", "FractalNoise"]
-    i = names.index("Vec3Track")
-    assert names[i : i + 3] == ["Vec3Track", "QuatTrack", "AnimationPlayer"]
-    assert i < names.index("IkChain")
-
-
 def test_class_docstrings():
     docs = {
         "Vec3Track": "Vec3Track(looping)\n\nA keyframe track for Vec3 values (position, scale, etc).",

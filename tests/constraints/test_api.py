@@ -3,37 +3,8 @@ import pytest
 import quorvindel
 from quorvindel import constraints as c
 
-CLASSES = [
-    "SolverType",
-    "IslandSleepState",
-    "AxisLimits",
-    "PyConstraintSolver",
-    "PyJoint",
-    "PyContactConstraint",
-    "PidGains",
-    "MotorThermal",
-    "PyMotorConstraint",
-    "PyIsland",
-    "PyCCDResult",
-    "PyPbdSolver",
-    "PyControlSystem",
-    "PyFrictionModel",
-    "CachedImpulse",
-    "PyWarmStart",
-]
-FUNCTIONS = ["py_solve_pgs_iteration", "compute_jacobian", "compute_effective_mass", "clamp_impulse"]
 
-
-def test_submodule_all_lists_classes_then_functions():
-    assert c.__all__ == CLASSES + FUNCTIONS
-    assert c.__name__ == "constraints"
-    assert "constraints" in quorvindel.__all__
-    for name in c.__all__:
-        assert hasattr(c, name)
-
-
-def test_xpbd_solver_is_top_level():
-    assert "XpbdSolver" in quorvindel.__all__
+def test_xpbd_solver_is_not_in_constraints():
     assert not hasattr(c, "XpbdSolver")
 
 

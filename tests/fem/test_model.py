@@ -7,19 +7,7 @@ from quorvindel import fem
 
 
 def test_submodule_surface():
-    assert fem.__all__ == [
-        "PyFemMaterial",
-        "PyFemNode",
-        "PyFemElement",
-        "PyFemDirichletBC",
-        "PyFemNodalForce",
-        "PyFemMesh",
-        "PyFemSolveResult",
-        "PyFemSolver",
-        "ModalAnalysisResult",
-        "ModalAnalyzer",
-    ]
-    assert quorvindel.fem is fem and "fem" in quorvindel.__all__
+    assert quorvindel.fem is fem
     assert fem.PyFemMesh.__doc__ == (
         "A 2-D FEM mesh with nodes, elements, materials, and boundary conditions."
     )

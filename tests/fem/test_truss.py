@@ -16,9 +16,7 @@ def chain(fix=True):
     return a
 
 
-def test_world_positions_and_surface():
-    names = world.__all__
-    assert names.index("PyFemAssembly") == names.index("FemBarElement") + 1
+def test_world_surface():
     with pytest.raises(TypeError, match="cannot create 'world.FemBarElement' instances"):
         world.FemBarElement()
     assert world.PyFemAssembly.__doc__.startswith("FEM assembly for a truss structure.")

@@ -5,30 +5,6 @@ from quorvindel import geometry
 PyCsg = geometry.PyCsg
 PyTriangleMesh = geometry.PyTriangleMesh
 
-CUBE_VERTICES = [
-    [0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0],
-    [0, 0, 1], [1, 0, 1], [1, 1, 1], [0, 1, 1],
-]  # fmt: skip
-# outward-facing triangles of the unit cube
-CUBE_OUT = [
-    0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
-    2, 3, 7, 2, 7, 6,  0, 4, 7, 0, 7, 3,  1, 2, 6, 1, 6, 5,
-]  # fmt: skip
-
-
-def cube(lo=(0.0, 0.0, 0.0), size=1.0, indices=CUBE_OUT):
-    vertices = [[lo[i] + size * v[i] for i in range(3)] for v in CUBE_VERTICES]
-    return PyTriangleMesh.from_raw(vertices, indices)
-
-
-def inward(indices):
-    out = []
-    for i in range(0, len(indices), 3):
-        a, b, c = indices[i : i + 3]
-        out += [a, c, b]
-    return out
-
-
 def triangles(mesh):
     """Triangles as tuples of corner positions, in order."""
     v, ix = mesh.get_vertices(), mesh.get_indices()
@@ -44,8 +20,8 @@ def is_closed(mesh):
     return all(n == 1 and half.get((e[1], e[0])) == 1 for e, n in half.items())
 
 
-def test_disjoint_cubes():
-    a, b = cube(), cube((3, 0, 0))
+def test_disjoint_cubes(unit_cube):
+    a, b = unit_cube.mesh(), unit_cube.mesh((3, 0, 0))
     union = PyCsg.union(a, b)
     assert union.triangle_count() == 24 and len(union.get_vertices()) == 16
     assert triangles(union) == triangles(a) + triangles(b)
@@ -57,8 +33,8 @@ def test_disjoint_cubes():
     assert diff.get_vertices() == a.get_vertices() and diff.get_normals() == a.get_normals()
 
 
-def test_nested_cubes():
-    big, small = cube((-1, -1, -1), 3.0), cube()
+def test_nested_cubes(unit_cube):
+    big, small = unit_cube.mesh((-1, -1, -1), 3.0), unit_cube.mesh()
     assert triangles(PyCsg.union(big, small)) == triangles(big)
     assert triangles(PyCsg.intersection(big, small)) == triangles(small)
     diff = PyCsg.subtraction(big, small)
@@ -71,8 +47,8 @@ def test_nested_cubes():
     assert PyCsg.subtraction(small, big).triangle_count() == 0
 
 
-def test_overlapping_cubes_keep_whole_triangles():
-    a, b = cube(), cube((0.5, 0.25, 0.125))
+def test_overlapping_cubes_keep_whole_triangles(unit_cube):
+    a, b = unit_cube.mesh(), unit_cube.mesh((0.5, 0.25, 0.125))
     inputs = {tuple(map(float, v)) for m in (a, b) for v in m.get_vertices()}
     for op in (PyCsg.union, PyCsg.intersection, PyCsg.subtraction):
         out = op(a, b)
@@ -97,11 +73,11 @@ def test_overlapping_cubes_keep_whole_triangles():
     assert triangles(PyCsg.intersection(a, b)) == inter
     assert triangles(PyCsg.subtraction(a, b)) == diff
 
-def test_orientation_of_first_mesh_does_not_matter():
-    a_in = cube(indices=inward(CUBE_OUT))
-    b = cube((0.5, 0.25, 0.125))
+def test_orientation_of_first_mesh_does_not_matter(unit_cube):
+    a_in = unit_cube.mesh(indices=unit_cube.inward)
+    b = unit_cube.mesh((0.5, 0.25, 0.125))
     for op in (PyCsg.union, PyCsg.intersection, PyCsg.subtraction):
-        plain, flipped = triangles(op(cube(), b)), triangles(op(a_in, b))
+        plain, flipped = triangles(op(unit_cube.mesh(), b)), triangles(op(a_in, b))
         # the same triangles are kept, a's keeping their reversed orientation
         assert [frozenset(t) for t in flipped] == [frozenset(t) for t in plain]
         assert sum(t != u for t, u in zip(flipped, plain)) > 0
@@ -117,20 +93,20 @@ def test_weld_and_degenerate_removal():
     assert out.get_indices() == [0, 1, 2, 0, 1, 2]
 
 
-def test_empty_second_mesh_and_incomplete_groups():
+def test_empty_second_mesh_and_incomplete_groups(unit_cube):
     # an unused vertex and a trailing incomplete group
-    a = PyTriangleMesh.from_raw(CUBE_VERTICES + [[9, 9, 9]], CUBE_OUT + [8])
+    a = PyTriangleMesh.from_raw(unit_cube.vertices + [[9, 9, 9]], unit_cube.outward + [8])
     empty = PyTriangleMesh()
     for op in (PyCsg.union, PyCsg.subtraction):
         out = op(a, empty)
-        assert out.get_vertices() == [list(map(float, v)) for v in CUBE_VERTICES]
-        assert out.get_indices() == CUBE_OUT
+        assert out.get_vertices() == [list(map(float, v)) for v in unit_cube.vertices]
+        assert out.get_indices() == unit_cube.outward
     assert PyCsg.intersection(a, empty).get_vertices() == []
     assert PyCsg.union(empty, empty).triangle_count() == 0
 
 
-def test_same_mesh_for_both_arguments():
-    a = cube()
+def test_same_mesh_for_both_arguments(unit_cube):
+    a = unit_cube.mesh()
     before = (a.get_vertices(), a.get_indices())
     PyCsg.union(a, a)
     PyCsg.subtraction(a, a)
@@ -138,20 +114,20 @@ def test_same_mesh_for_both_arguments():
 
 
 @pytest.mark.parametrize("op", [PyCsg.union, PyCsg.intersection, PyCsg.subtraction], ids=lambda f: f.__name__)
-def test_missing_vertex_raises_before_any_work(op):
-    bad = PyTriangleMesh.from_raw(CUBE_VERTICES, CUBE_OUT + [0, 1, 8])
+def test_missing_vertex_raises_before_any_work(op, unit_cube):
+    bad = PyTriangleMesh.from_raw(unit_cube.vertices, unit_cube.outward + [0, 1, 8])
     with pytest.raises(ValueError, match=r"triangle 12 of mesh a names vertex 8, but the mesh has 8 vertices"):
-        op(bad, cube())
+        op(bad, unit_cube.mesh())
     with pytest.raises(ValueError, match=r"triangle 12 of mesh b names vertex 8"):
-        op(cube(), bad)
+        op(unit_cube.mesh(), bad)
     # an OBJ face number 0 names vertex 2**64 - 1
     obj = geometry.py_obj_string_to_mesh("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n")
     with pytest.raises(ValueError, match=r"triangle 0 of mesh a names vertex 18446744073709551615, but the mesh has 3"):
-        op(obj, cube())
+        op(obj, unit_cube.mesh())
 
 
-def test_arguments_must_be_meshes():
+def test_arguments_must_be_meshes(unit_cube):
     with pytest.raises(TypeError):
-        PyCsg.union(cube(), None)
+        PyCsg.union(unit_cube.mesh(), None)
     with pytest.raises(TypeError):
-        PyCsg.union([[0, 0, 0]], cube())
+        PyCsg.union([[0, 0, 0]], unit_cube.mesh())

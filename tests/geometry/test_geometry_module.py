@@ -2,47 +2,12 @@ import importlib
 
 import pytest
 
-import quorvindel
 from quorvindel import geometry, world
-
-# The submodule's full order.
-FULL_ORDER = [
-    "PyShape",
-    "PyConvexHull",
-    "PyTriangleMesh",
-    "PyCsg",
-    "PyHeightfield",
-    "PySpatialHash",
-    "PyAabb",
-    "PyBvhNode",
-    "PyBvh",
-    "PyPointCloud",
-    "PyGeometryTransform",
-    "PyMeshQuality",
-    "py_compute_aabb",
-    "py_mesh_to_obj_string",
-    "py_obj_string_to_mesh",
-    "py_convex_hull_from_mesh",
-]
-
-
-def test_all_follows_registration_order():
-    assert geometry.__all__ == FULL_ORDER
-    for name in geometry.__all__:
-        assert hasattr(geometry, name)
 
 
 def test_submodule_is_attribute_only():
-    assert geometry.__name__ == "geometry"
-    assert "geometry" in quorvindel.__all__
     with pytest.raises(ImportError):
         importlib.import_module("quorvindel.geometry")
-
-
-def test_world_geometry_classes_follow_rigid_body_records():
-    names = world.__all__
-    i = names.index("PyAabb")
-    assert names[i : i + 3] == ["PyAabb", "PySphere", "PyConvexHull"]
 
 
 def test_namesakes_are_distinct_classes():

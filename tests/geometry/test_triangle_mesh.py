@@ -6,25 +6,6 @@ from quorvindel import geometry
 
 PyTriangleMesh = geometry.PyTriangleMesh
 
-CUBE_VERTICES = [
-    [0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0],
-    [0, 0, 1], [1, 0, 1], [1, 1, 1], [0, 1, 1],
-]  # fmt: skip
-# outward-facing triangles of the unit cube
-CUBE_OUT = [
-    0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
-    2, 3, 7, 2, 7, 6,  0, 4, 7, 0, 7, 3,  1, 2, 6, 1, 6, 5,
-]  # fmt: skip
-
-
-def inward(indices):
-    out = []
-    for i in range(0, len(indices), 3):
-        a, b, c = indices[i : i + 3]
-        out += [a, c, b]
-    return out
-
-
 def test_empty_mesh():
     m = PyTriangleMesh()
     assert m.triangle_count() == 0
@@ -42,16 +23,16 @@ def test_from_raw_drops_short_vertices():
     assert m.compute_surface_area() == 0.5
 
 
-@pytest.mark.parametrize("indices", [CUBE_OUT, inward(CUBE_OUT)], ids=["outward", "inward"])
-def test_cube_volume_and_area(indices):
-    m = PyTriangleMesh.from_raw(CUBE_VERTICES, indices)
+@pytest.mark.parametrize("facing", ["outward", "inward"])
+def test_cube_volume_and_area(unit_cube, facing):
+    m = PyTriangleMesh.from_raw(unit_cube.vertices, getattr(unit_cube, facing))
     assert m.triangle_count() == 12
     assert m.compute_volume() == 1.0
     assert m.compute_surface_area() == 6.0
 
 
-def test_cube_normals_point_along_corner_diagonals():
-    m = PyTriangleMesh.from_raw(CUBE_VERTICES, CUBE_OUT)
+def test_cube_normals_point_along_corner_diagonals(unit_cube):
+    m = PyTriangleMesh.from_raw(unit_cube.vertices, unit_cube.outward)
     n0 = m.get_normals()[0]
     assert n0[0] < 0 and n0[1] < 0 and n0[2] < 0
     assert math.fsum(c * c for c in n0) == pytest.approx(1.0)

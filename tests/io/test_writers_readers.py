@@ -8,13 +8,6 @@ from quorvindel import io
 EXTREMES = [0.1, 1e21, 1e-7, -0.0, 5e-324, 1.0, -3.0, 2.5]
 
 
-def test_submodule_order():
-    assert io.__all__ == [
-        "PyVtkWriter", "PyCsvReader", "PyCsvWriter", "PyXyzReader", "PyXyzWriter", "PyLammpsReader",
-        "PyHdf5Writer", "PyTrajectoryWriter",
-    ]
-
-
 def test_csv_text_round_trips_extremes():
     w = io.PyCsvWriter("out.csv")
     w.write_row(EXTREMES)

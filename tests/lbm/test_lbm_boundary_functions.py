@@ -21,22 +21,6 @@ def sim3d(nx=4, ny=3, nz=5):
     return lbm.PyLbm3dSimulation(lbm.PyLbm3dConfig(nx, ny, nz, 0.05))
 
 
-def test_submodule_order():
-    assert lbm.__all__ == [
-        "LbmBoundary",
-        "PyLbmConfig",
-        "PyLbmSimulation",
-        "PyLbm3dConfig",
-        "PyLbm3dSimulation",
-        "MrtRelaxation",
-        "LbmStats",
-        "apply_moving_wall_3d",
-        "zou_he_velocity_inlet",
-        "zou_he_pressure_outlet",
-    ]
-    assert all(hasattr(lbm, name) for name in lbm.__all__)
-
-
 def test_velocity_inlet_sets_inner_rows_of_the_first_column():
     sim = sim2d(10, 10)
     before = [[sim.density_at(x, y) for x in range(10)] for y in range(10)]

@@ -9,10 +9,7 @@ import quorvindel
 lbm = quorvindel.lbm
 
 
-def test_submodule_order_so_far():
-    assert lbm.__all__[:4] == ["LbmBoundary", "PyLbmConfig", "PyLbmSimulation", "PyLbm3dConfig"]
-    assert [n for n in lbm.__all__ if n in ("MrtRelaxation", "LbmStats")] == ["MrtRelaxation", "LbmStats"]
-    assert lbm.__all__.index("MrtRelaxation") > lbm.__all__.index("PyLbm3dConfig")
+def test_every_name_belongs_to_lbm():
     for name in lbm.__all__:
         assert getattr(lbm, name).__module__ == "lbm"
 

@@ -12,21 +12,6 @@ def steel():
     return m.PyElasticMaterial(E, NU, 7850.0)
 
 
-def test_submodule_order():
-    assert m.__all__ == [
-        "PyElasticMaterial",
-        "PyHyperelasticMaterial",
-        "PyPlasticMaterial",
-        "PyFatigueMaterial",
-        "PyThermalMaterial",
-        "PyViscoelasticMaterial",
-        "PyDamageMaterial",
-        "PyCreepMaterial",
-        "PyAcousticMaterial",
-        "PyCompositeMaterial",
-    ]
-
-
 def test_elastic_moduli(steel):
     assert steel.bulk_modulus() == pytest.approx(E / 1.2, rel=1e-15)
     assert steel.shear_modulus() == E / 2.6

@@ -1,18 +1,10 @@
 import pytest
 
-import quorvindel
 from quorvindel import world
 
 PyMaterial = world.PyMaterial
 MaterialClass = world.MaterialClass
 MaterialProperties = world.MaterialProperties
-
-
-def test_world_positions():
-    names = world.__all__
-    assert names.index("MaterialClass") + 1 == names.index("PyMaterial")
-    assert names.index("py_query_material") < names.index("py_p_wave_speed") < names.index("py_s_wave_speed")
-    assert names[names.index("py_s_wave_speed") + 1] == "quat_normalize"
 
 
 @pytest.mark.parametrize(

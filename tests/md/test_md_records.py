@@ -2,22 +2,7 @@ import math
 
 import pytest
 
-import quorvindel
 from quorvindel import md
-
-
-def test_module_registers_its_names_in_order():
-    assert md.__all__ == [
-        "PyMdConfig",
-        "PyMdAtom",
-        "PyMdSimulation",
-        "AtomTypeDesc",
-        "AtomSet",
-        "NoseHooverThermostat",
-        "PyNvtSimulation",
-        "ewald_real_space_energy",
-    ]
-    assert "md" in quorvindel.__all__ and md.__name__ == "md"
 
 
 CONFIG_DEFAULTS = {

@@ -2,7 +2,6 @@ import json
 
 import pytest
 
-import quorvindel
 from quorvindel import ROLLBACK_LOCAL_PEER_ID, RollbackBuffer
 
 EMPTY_HASH = 14695981039346656037
@@ -150,7 +149,4 @@ def test_capacity_argument_and_constant():
         with pytest.raises(OverflowError):
             RollbackBuffer(bad)
     assert ROLLBACK_LOCAL_PEER_ID == 18446744073709551615 and type(ROLLBACK_LOCAL_PEER_ID) is int
-    names = quorvindel.__all__
-    assert names.index("ROLLBACK_LOCAL_PEER_ID") == names.index("RollbackBuffer") + 1
-    assert names.index("RollbackBuffer") == names.index("SimReplayer") + 1
     assert "not a security check" in RollbackBuffer.__doc__

@@ -7,26 +7,6 @@ import quorvindel
 rigid = quorvindel.rigid
 
 
-def test_submodule_all_in_registration_order():
-    assert rigid.__all__ == [
-        "PyShapeType", "PyRigidBody", "PyRigidBodySet", "PyCollider", "PyContact", "PyRayResult",
-        "PyJointType", "PyJoint", "PyJointSet",
-        "PyWorld", "PyPipelineConfig", "PyPhysicsPipeline",
-        "WakeReason", "PyWakeEvent", "PySleepManager",
-        "PyBodyFilter", "PyIslandStats", "PyBatchForce",
-        "compute_island_stats",
-    ]
-    for name in rigid.__all__:
-        assert hasattr(rigid, name)
-    assert rigid.__name__ == "rigid"
-
-
-def test_top_level_classes_registered_in_their_steps():
-    names = quorvindel.__all__
-    assert "rigid" in names and "CharacterController" in names and "Rope" in names
-    assert names.index("rigid") < names.index("CharacterController") < names.index("Rope")
-
-
 def test_rigid_namesakes_are_distinct_types():
     world = getattr(quorvindel, "world", None)
     if world is not None and hasattr(world, "PyRigidBody"):

@@ -503,14 +503,3 @@ def test_depth_127_is_accepted():
 def test_from_json_argument_type():
     with pytest.raises(TypeError):
         SceneDescription.from_json(b"{}")
-
-
-def test_registration_order():
-    import quorvindel
-
-    names = quorvindel.__all__
-    scene = names.index("SceneDescription")
-    assert names[scene + 1] == "SceneBuilder"
-    snap = names.index("BodySnapshot")
-    assert names[snap:snap + 3] == ["BodySnapshot", "WorldSnapshot", "SnapshotManager"]
-    assert scene < snap

@@ -21,10 +21,6 @@ def snapshot(bodies=(), step=1, sim_time=0.5, **extra):
     return WorldSnapshot.from_json(json.dumps(doc))
 
 
-def is_negative_zero(x):
-    return x == 0.0 and math.copysign(1.0, x) < 0
-
-
 # --- BodySnapshot -------------------------------------------------------------
 
 def test_body_snapshot_speeds():
@@ -68,7 +64,7 @@ def test_snapshot_argument_errors(args, error):
         WorldSnapshot(*args)
 
 
-def test_kinetic_energy():
+def test_kinetic_energy(is_negative_zero):
     assert is_negative_zero(WorldSnapshot(0, 0.0).total_kinetic_energy_unit_mass())
     assert is_negative_zero(snapshot([body(static=True, velocity=(1, 0, 0))]).total_kinetic_energy_unit_mass())
     at_rest = snapshot([body()]).total_kinetic_energy_unit_mass()

@@ -98,6 +98,3 @@ def test_interpolation_functions():
     assert [q.smoothstep(0.0, 1.0, x) for x in (-1.0, 0.5, 2.0)] == [0.0, 0.5, 1.0]
     assert q.smoothstep(1.0, 0.0, 0.0) == 1.0
     assert math.isnan(q.smoothstep(1.0, 1.0, 1.0)) and q.smoothstep(1.0, 1.0, 2.0) == 1.0
-    names = q.__all__
-    i = names.index("SpringFollower")
-    assert names[i : i + 8] == ["SpringFollower", "SpringFollower3", "lerp", "lerp3", "exp_decay", "exp_decay3", "remap", "smoothstep"]

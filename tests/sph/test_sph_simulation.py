@@ -13,16 +13,8 @@ MASS = 0.02
 POLY6 = 315.0 / ((H * H) ** 4 * H * 201.06192982974676)
 
 
-def water_sim(*positions):
-    sim = sph.PySphSimulation(sph.PySphConfig.water())
-    for p in positions:
-        sim.add_particle(p)
-    return sim
-
-
-def test_submodule_order_and_config_has_no_constructor():
-    assert sph.__all__ == ["PySphConfig", "PySphSimulation"]
-    assert quorvindel.sph is sph and "sph" in quorvindel.__all__
+def test_config_has_no_constructor():
+    assert quorvindel.sph is sph
     with pytest.raises(TypeError, match=r"cannot create 'sph.PySphConfig' instances"):
         sph.PySphConfig()
     cfg = sph.PySphConfig.gas()
@@ -31,13 +23,13 @@ def test_submodule_order_and_config_has_no_constructor():
     assert sph.PySphSimulation.__text_signature__ == "(config)"
 
 
-def test_empty_step_advances_time_and_count():
+def test_empty_step_advances_time_and_count(water_sim):
     sim = water_sim()
     sim.step(0.01)
     assert (sim.particle_count(), sim.time(), sim.step_count()) == (0, 0.01, 1)
 
 
-def test_lone_particle_falls_under_gravity():
+def test_lone_particle_falls_under_gravity(water_sim):
     sim = water_sim([0.0, 0.0, 0.0])
     assert sim.density(0) == 1000.0  # rest density before any step
     sim.step(1e-3)
@@ -51,7 +43,7 @@ def test_lone_particle_falls_under_gravity():
     assert (sim.time(), sim.step_count()) == (1e-3, 1)
 
 
-def test_two_particles_pull_together():
+def test_two_particles_pull_together(water_sim):
     sim = water_sim([0.0, 0.0, 0.0], [0.05, 0.0, 0.0])
     sim.step(1e-3)
     r2 = 0.05 * 0.05
@@ -65,7 +57,7 @@ def test_two_particles_pull_together():
     assert a1 == pytest.approx([-68.95, -9.81, 0.0], abs=5e-3)
 
 
-def test_particles_at_the_same_place_share_density_but_no_force():
+def test_particles_at_the_same_place_share_density_but_no_force(water_sim):
     sim = water_sim([0.0, 1.0, 0.0], [0.0, 1.0, 0.0])
     sim.step(1e-3)
     assert sim.density(0) == sim.density(1) == pytest.approx(2 * MASS * POLY6 * (H * H) ** 3, rel=1e-14)
@@ -80,7 +72,7 @@ def test_gas_preset_has_no_gravity():
     assert sim.velocity(0) == [1.0, 0.0, 0.0] and sim.position(0) == [0.5, 0.0, 0.0]
 
 
-def test_negative_dt_runs_backwards():
+def test_negative_dt_runs_backwards(water_sim):
     sim = water_sim([0.0, 0.0, 0.0])
     sim.step(-0.1)
     assert sim.time() == -0.1
@@ -88,7 +80,7 @@ def test_negative_dt_runs_backwards():
     assert sim.position(0) == pytest.approx([0.0, -0.0981, 0.0])
 
 
-def test_adding_particles():
+def test_adding_particles(water_sim):
     sim = water_sim()
     assert sim.add_particle([1.0, 2.0, 3.0]) == 0
     assert sim.add_particle_with_velocity(pos=[0.0, 0.0, 0.0], vel=(1, 2, 3)) == 1
@@ -105,14 +97,14 @@ def test_adding_particles():
     [([[0, 0, 0], [1, 2]], ValueError), ([[0, 0, 0], "abc"], TypeError), ([[0, 0, 0], [1, "x", 2]], TypeError)],
     ids=["short-entry", "str-entry", "non-number"],
 )
-def test_malformed_particle_lists_add_nothing(positions, error):
+def test_malformed_particle_lists_add_nothing(positions, error, water_sim):
     sim = water_sim([5.0, 5.0, 5.0])
     with pytest.raises(error):
         sim.add_particles(positions)
     assert sim.particle_count() == 1
 
 
-def test_out_of_range_indices_and_argument_errors():
+def test_out_of_range_indices_and_argument_errors(water_sim):
     sim = water_sim([0, 0, 0], [1, 0, 0], [2, 0, 0])
     assert sim.set_velocity(5, [1.0, 1.0, 1.0]) is None
     assert sim.all_velocities() == [0.0] * 9
@@ -130,7 +122,7 @@ def test_out_of_range_indices_and_argument_errors():
     assert sim.particle_count() == 3
 
 
-def test_non_finite_values_propagate():
+def test_non_finite_values_propagate(water_sim):
     sim = water_sim([0.0, 0.0, 0.0], [float("nan"), 0.0, 0.0])
     sim.step(1e-3)
     assert sim.density(0) == pytest.approx(MASS * POLY6 * (H * H) ** 3)

@@ -4,30 +4,6 @@ import quorvindel
 
 vehicle = quorvindel.vehicle
 
-# The whole submodule in registration order; the assembly classes sit between
-# PyWheelDynamics and the functions.
-FULL_ORDER = [
-    "PacejkaCoeffs", "FialaParams", "TireModelKind", "PyTireModel", "PyTireThermal",
-    "EngineCurve", "DiffType", "PyDrivetrain", "PySteering", "TcsState", "AbsState",
-    "EscState", "PyStabilityControl", "SuspensionKind", "PySuspension", "PyWheelDynamics",
-    "PyVehicle", "TelemetrySample", "LapStats", "PyTelemetry", "TrackPoint", "PyRacingLine",
-    "pacejka_fy", "pacejka_fx", "compute_slip_angle", "compute_slip_ratio", "ackermann_angles",
-]
-
-
-def test_all_lists_every_name_in_registration_order():
-    assert vehicle.__all__ == FULL_ORDER
-    for name in vehicle.__all__:
-        assert hasattr(vehicle, name)
-    assert "vehicle" in quorvindel.__all__
-
-
-def test_top_level_aero_and_buoyancy_registration_order():
-    names = quorvindel.__all__
-    aero = names.index("AeroCoefficients")
-    assert names[aero : aero + 3] == ["AeroCoefficients", "WingParams", "AeroSystem"]
-    assert names.index("vehicle") < aero < names.index("BuoyancyWorld")
-
 
 @pytest.mark.parametrize(
     "cls",

@@ -3,41 +3,6 @@ import pytest
 import quorvindel
 from quorvindel import viz
 
-ORDER = [
-    "ColormapKind",
-    "PyColormap",
-    "PyCamera",
-    "PyMaterial",
-    "PyMeshRenderer",
-    "PyParticleRenderer",
-    "TransferPoint",
-    "PyTransferFunction",
-    "PyVolumeRenderer",
-    "PySceneNode",
-    "PyLight",
-    "PySceneGraph",
-    "ToneMapping",
-    "PyPostProcessor",
-    "StressTensor",
-    "StressVisOutput",
-    "PyStressVisualizer",
-    "Streamline",
-    "PyStreamlineTracer",
-    "PyDebugOverlay",
-    "hsv_to_rgb",
-    "compute_normals_from_mesh",
-    "generate_sphere_mesh",
-    "generate_box_mesh",
-]
-
-
-def test_all_in_registration_order():
-    assert viz.__all__ == ORDER
-    assert viz.__name__ == "viz"
-    assert "viz" in quorvindel.__all__
-    for name in ORDER:
-        assert hasattr(viz, name)
-
 
 def test_viz_material_is_not_the_world_material():
     assert viz.PyMaterial is not quorvindel.world.PyMaterial

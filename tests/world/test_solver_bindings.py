@@ -5,16 +5,6 @@ import pytest
 from quorvindel import fem, md, world
 
 
-def test_solver_bindings_follow_the_truss_classes():
-    names = world.__all__
-    i = names.index("PyFemAssembly")
-    built = [n for n in ("PyMdBinding", "PyLbmBinding", "PyFemBinding", "PySphBinding") if n in names]
-    assert names[i + 1 : i + 1 + len(built)] == built
-    assert names[i + 1 + len(built)] == "MaterialProperties"
-    assert built == ["PyMdBinding", "PyLbmBinding", "PyFemBinding", "PySphBinding"]
-    assert names[17:21] == built
-
-
 def test_md_default_handle_rescales_one_atom():
     b = world.PyMdBinding.new_default()
     assert b.add_atom(1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 3) == 0

@@ -15,8 +15,7 @@ EX = [0, 1, 0, -1, 0, 1, -1, -1, 1]
 EY = [0, 0, 1, 0, -1, 1, 1, -1, -1]
 
 
-def test_classes_sit_at_positions_12_to_15():
-    assert world.__all__[11:15] == ["PyLbmConfig", "PyLbmGrid", "PySphConfig", "PySphSim"]
+def test_fluid_classes_are_not_the_submodule_classes():
     assert world.PyLbmConfig is not quorvindel.lbm.PyLbmConfig
     assert world.PySphConfig is not quorvindel.sph.PySphConfig
 

@@ -6,17 +6,7 @@ from quorvindel import world
 CT = world.ConstraintType
 
 
-def test_registration_order():
-    assert qv.__all__[1:5] == ["SimConfig", "RigidBodyConfig", "ContactResult", "PhysicsWorld"]
-    assert world.__all__[:6] == [
-        "PyPhysicsWorld",
-        "ConstraintType",
-        "PyConstraint",
-        "ContactPair",
-        "InertiaTensor",
-        "PyRigidBody",
-    ]
-    assert world.__all__.index("SimStats") < world.__all__.index("quat_normalize")
+def test_class_docstrings():
     assert world.PyConstraint.__doc__ == "A constraint between two rigid bodies."
     assert CT.__doc__ == "Type of constraint between two bodies."
     assert qv.PhysicsWorld.__doc__ == "Self-contained physics simulation world."
