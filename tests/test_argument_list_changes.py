@@ -9,6 +9,7 @@ own allocator off (scripts/asan-run sets PYTHONMALLOC=malloc); without it a
 refilled list still shows up as wrong values."""
 import json
 
+import numpy as np
 import pytest
 
 from quorvindel import IkChain, NavMesh, RollbackBuffer, TriggerWorld, constraints, geometry, io, lbm, sph, world
@@ -62,6 +63,13 @@ CHANGES = {
 def numbers(item, n=8):
     xs = [i + 0.25 for i in range(n)]
     xs[n // 2] = item
+    return xs, xs, xs
+
+
+def numpy_numbers(item):
+    # Float subclasses, read without a call: the list stays in place until the item.
+    xs = [np.float64(i + 0.25) for i in range(8)]
+    xs[4] = item
     return xs, xs, xs
 
 
@@ -163,6 +171,8 @@ def triggers(x):
 KINDS = [
     (csv_row, numbers, 4.25, "numbers"),
     (lbm_body_force, numbers, 4.25, "numbers-function"),
+    (csv_row, numpy_numbers, 4.25, "numpy-numbers"),
+    (lambda x: geometry.PyAabb(x, [9, 9, 9]).get_min(), numpy_numbers, 4.25, "numpy-lenient-point"),
     (sph_particle, lambda item: numbers(item, n=3), 1.25, "vec3"),
     (lambda x: geometry.PyAabb(x, [9, 9, 9]).get_min(), lambda item: numbers(item, n=5), 2.25, "lenient-point"),
     (csv_rows, lambda item: rows(item, width=4), 9.25, "rows"),

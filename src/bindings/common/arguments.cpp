@@ -187,7 +187,7 @@ std::vector<double> to_f64_list(nb::handle h, const char* arg) {
     open_sequence(seq, h, arg);
     std::vector<double> out(seq.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
-        PyObject* o = seq.item(i);
+        PyObject* o = seq.f64_item(i);
         if (!o) throw std::bad_alloc();
         if (PyFloat_CheckExact(o)) {
             out[i] = PyFloat_AS_DOUBLE(o);

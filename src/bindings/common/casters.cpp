@@ -102,6 +102,14 @@ PyObject* quorvindel_sequence_reader::guarded(std::size_t i) noexcept {
     return hold() ? items_[i] : nullptr;
 }
 
+PyObject* quorvindel_sequence_reader::f64_other(std::size_t i) noexcept {
+    PyObject* o = items_[i];
+    if (quorvindel_inert_number(o)) return o;
+    if (!PyFloat_Check(o)) return guarded(i);
+    if (!PyType_HasFeature(Py_TYPE(o), Py_TPFLAGS_HEAPTYPE)) quorvindel_static_float_type = Py_TYPE(o);
+    return o;
+}
+
 bool quorvindel_sequence_reader::hold_unless_inert() noexcept {
     if (!shared_) return true;
     for (std::size_t i = 0; i < size_; ++i)
@@ -147,7 +155,7 @@ bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::
     *got = seq.size();
     if (seq.size() != n) return true;  // the length error is raised when the value is read
     for (std::size_t i = 0; i < n; ++i) {
-        PyObject* o = seq.item(i);
+        PyObject* o = seq.f64_item(i);
         if (!o || !read_number(o, &out[i])) return false;
     }
     return true;
@@ -161,7 +169,7 @@ bool quorvindel_number_rows(PyObject* src, std::size_t width, double* out) noexc
             return false;
         PyObject** items = PySequence_Fast_ITEMS(row);
         for (std::size_t j = 0; j < width; ++j, ++out)
-            if (!quorvindel_inert_number(items[j]) || !read_number(items[j], out)) return false;
+            if (!quorvindel_inert_f64(items[j]) || !read_number(items[j], out)) return false;
     }
     return true;
 }
@@ -268,7 +276,7 @@ bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) no
     const std::size_t len = seq.size();
     bool ok = true;
     for (std::size_t i = 0; i < len && ok; ++i) {
-        PyObject* o = seq.item(i);
+        PyObject* o = seq.f64_item(i);
         double d;
         ok = o && read_number(o, &d);
         if (ok && i < 3) out[i] = d;

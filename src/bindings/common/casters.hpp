@@ -78,13 +78,14 @@ protected:
 // __getitem__), and that code can shrink, clear or refill any list being read,
 // the one holding the item or one around it, freeing the item array a reader
 // walks. So a list is read in place only until Python code may run: before
-// converting an item that is not an inert number, a reader replaces its own
-// list, and every list still read in place around it, with a private tuple
-// copy (still equal to the list, as nothing ran), which holds the items until
-// the reader closes. A tuple cannot change, and any other sequence is read
-// through a copy already. A list or tuple item read by a reader of its own
-// (rows of a list of points) counts as inert for the reader around it: the
-// inner reader guards the outer list when one of its own items needs it.
+// converting an item that is not an inert number (below; for a reader of
+// floats, any float), a reader replaces its own list, and every list still
+// read in place around it, with a private tuple copy (still equal to the list,
+// as nothing ran), which holds the items until the reader closes. A tuple
+// cannot change, and any other sequence is read through a copy already. A
+// list or tuple item read by a reader of its own (rows of a list of points)
+// counts as inert for the reader around it: the inner reader guards the outer
+// list when one of its own items needs it.
 
 // A float, a bool or an int of magnitude below 2**60 (converting a larger
 // one may raise, and raising may run a finalizer).
@@ -99,6 +100,12 @@ inline bool quorvindel_inert_number(PyObject* o) noexcept {
     return (reinterpret_cast<PyLongObject*>(o)->long_value.lv_tag >> _PyLong_NON_SIZE_BITS) <= 2;
 #endif
 }
+// What PyFloat_AsDouble reads without running Python code: an inert number
+// or any float (a subclass's value is read directly, as numpy.float64's).
+inline bool quorvindel_inert_f64(PyObject* o) noexcept { return quorvindel_inert_number(o) || PyFloat_Check(o); }
+// A float subclass defined by an extension module (numpy.float64): such a
+// type lives as long as the process, so its ancestry is checked once.
+inline PyTypeObject* quorvindel_static_float_type = nullptr;
 // A list or tuple of at most 16 inert numbers or lists or tuples of them:
 // ([x, y, z] rows, (index, [x, y, z], radius) records).
 bool quorvindel_inert_record(PyObject* o) noexcept;
@@ -136,6 +143,11 @@ public:
         PyObject* o = items_[i];
         return quorvindel_inert_number(o) ? o : guarded(i);
     }
+    // The same for an item the caller reads as a float (PyFloat_AsDouble).
+    PyObject* f64_item(std::size_t i) noexcept {
+        PyObject* o = items_[i];
+        return Py_IS_TYPE(o, &PyFloat_Type) || Py_IS_TYPE(o, quorvindel_static_float_type) ? o : f64_other(i);
+    }
     // The same for an item that, when it is a list or a tuple, the caller
     // converts with a reader of its own.
     PyObject* row(std::size_t i) noexcept {
@@ -163,6 +175,7 @@ private:
     void link() noexcept;
     bool hold() noexcept;
     PyObject* guarded(std::size_t i) noexcept;
+    PyObject* f64_other(std::size_t i) noexcept;
     void unlink() noexcept;
 
     PyObject* seq_ = nullptr;  // strong reference
@@ -422,7 +435,9 @@ private:
         this->value.reserve(seq.size());
         flags = flags_for_local_caster<T>(flags);
         for (std::size_t i = 0; i < seq.size(); ++i) {
-            PyObject* o = quorvindel_guards_rows<Caster> ? seq.row(i) : seq.item(i);
+            PyObject* o = quorvindel_guards_rows<Caster> ? seq.row(i)
+                          : std::is_floating_point_v<T>      ? seq.f64_item(i)
+                                                             : seq.item(i);
             if (!o) throw std::bad_alloc();
             if constexpr (std::is_same_v<T, double>) {
                 if (PyFloat_CheckExact(o)) {  // as nanobind's caster reads it
