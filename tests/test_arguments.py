@@ -37,13 +37,13 @@ def aabb_corner(x):
 def sph_positions(x):
     s = sph.PySphSimulation(sph.PySphConfig.water())
     s.add_particles(x)
-    return s.positions()
+    return s.all_positions()
 
 
 def sph_particle(x):
     s = sph.PySphSimulation(sph.PySphConfig.water())
     s.add_particle(x)
-    return s.positions()
+    return s.all_positions()
 
 
 def lbm_body_force(x):

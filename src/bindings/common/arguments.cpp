@@ -162,12 +162,20 @@ void to_f64_array(nb::handle h, double* out, std::size_t n) {
     if (got != n) throw_sequence_length(n, got);
 }
 
+namespace {
+void open_sequence(nb::detail::quorvindel_sequence_reader& seq, nb::handle h, const char* arg) {
+    if (seq.open_fast(h.ptr())) return;
+    if (seq.out_of_memory()) throw std::bad_alloc();
+    throw_not_sequence(h, arg);
+}
+}  // namespace
+
 nb::object sequence_items(nb::handle h, const char* arg) {
-    bool out_of_memory = false;
-    nb::object seq = nb::steal(nb::detail::quorvindel_fast_sequence(h.ptr(), &out_of_memory));
-    if (out_of_memory) throw std::bad_alloc();
-    if (!seq.is_valid()) throw_not_sequence(h, arg);
-    return seq;
+    nb::detail::quorvindel_sequence_reader seq;
+    open_sequence(seq, h, arg);
+    // The caller walks the items itself while converting them.
+    if (!seq.hold_unless_inert()) throw std::bad_alloc();
+    return nb::steal(seq.release());
 }
 
 std::vector<double> to_f64_list(nb::handle h, const char* arg) {
@@ -175,18 +183,23 @@ std::vector<double> to_f64_list(nb::handle h, const char* arg) {
     if (nb::detail::quorvindel_list_from_array<double>(h.ptr(), values, nb::detail::cast_flags::convert) ==
         nb::detail::quorvindel_array_read::filled)
         return values;
-    nb::object seq = sequence_items(h, arg);
-    const Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());
-    PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
-    std::vector<double> out(static_cast<std::size_t>(len));
-    for (Py_ssize_t i = 0; i < len; ++i) {
-        const double d = PyFloat_AsDouble(items[i]);
+    nb::detail::quorvindel_sequence_reader seq;
+    open_sequence(seq, h, arg);
+    std::vector<double> out(seq.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        PyObject* o = seq.f64_item(i);
+        if (!o) throw std::bad_alloc();
+        if (PyFloat_CheckExact(o)) {
+            out[i] = PyFloat_AS_DOUBLE(o);
+            continue;
+        }
+        const double d = PyFloat_AsDouble(o);
         if (d == -1.0 && PyErr_Occurred()) {
             PyErr_Clear();
             throw nb::type_error(
-                (arg_prefix(arg) + "'" + py_type_name(items[i]) + "' object cannot be interpreted as a float").c_str());
+                (arg_prefix(arg) + "'" + py_type_name(o) + "' object cannot be interpreted as a float").c_str());
         }
-        out[static_cast<std::size_t>(i)] = d;
+        out[i] = d;
     }
     return out;
 }

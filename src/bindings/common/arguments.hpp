@@ -89,7 +89,10 @@ std::vector<double> to_f64_list(nb::handle h, const char* arg = nullptr);
 // Any sequence except str/bytes as a fast sequence (list or tuple): read it
 // with PySequence_Fast_GET_SIZE / PySequence_Fast_ITEMS. Raises TypeError
 // "'{type}' object cannot be converted to 'Sequence'" otherwise (prefixed
-// with "argument '{arg}': " when `arg` is given).
+// with "argument '{arg}': " when `arg` is given). The caller's list comes
+// back as itself only when no conversion of its items can run Python code
+// (see quorvindel_sequence_reader in casters.hpp); otherwise a tuple copy
+// holds the items, so that such code cannot free them while they are read.
 nb::object sequence_items(nb::handle h, const char* arg = nullptr);
 
 // Integers: OverflowError when negative (unsigned) or out of range; a float or

@@ -18,33 +18,127 @@ static bool clear_error_was_memory() noexcept {
     return memory;
 }
 
-PyObject* quorvindel_fast_sequence(PyObject* src, bool* out_of_memory) noexcept {
-    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return nullptr;
+// A list or tuple of at most 16 items.
+static bool short_row(PyObject* o) noexcept {
+    return (PyList_CheckExact(o) || PyTuple_CheckExact(o)) && Py_SIZE(o) <= 16;
+}
+
+bool quorvindel_inert_record(PyObject* o) noexcept {
+    if (!short_row(o)) return false;
+    PyObject** items = PySequence_Fast_ITEMS(o);
+    for (Py_ssize_t i = 0, n = Py_SIZE(o); i < n; ++i) {
+        PyObject* e = items[i];
+        if (quorvindel_inert_number(e)) continue;
+        if (!short_row(e)) return false;
+        PyObject** inner = PySequence_Fast_ITEMS(e);
+        for (Py_ssize_t j = 0, m = Py_SIZE(e); j < m; ++j)
+            if (!quorvindel_inert_number(inner[j])) return false;
+    }
+    return true;
+}
+
+// The innermost open reader whose items are read by readers of their own.
+static thread_local quorvindel_sequence_reader* readers_around = nullptr;
+
+void quorvindel_sequence_reader::link() noexcept {
+    outer_ = readers_around;
+    readers_around = this;
+    linked_ = true;
+}
+
+void quorvindel_sequence_reader::unlink() noexcept { readers_around = outer_; }
+
+bool quorvindel_sequence_reader::open_fast(PyObject* src, bool rows) noexcept {
+    if (PyUnicode_Check(src) || PyBytes_Check(src) || !PySequence_Check(src)) return false;
     PyObject* seq = PySequence_Fast(src, "expected a sequence");
-    if (!seq && clear_error_was_memory() && out_of_memory) *out_of_memory = true;
+    if (!seq) {
+        out_of_memory_ = clear_error_was_memory();
+        return false;
+    }
+    set(seq, seq == src && PyList_Check(seq), rows);
+    return true;
+}
+
+bool quorvindel_sequence_reader::open_other_items(PyObject* src, bool rows) noexcept {
+    if (PyUnicode_CheckExact(src) || PyBytes_CheckExact(src) || !PySequence_Check(src)) return false;
+    PyObject* seq = PySequence_Tuple(src);
+    if (!seq) {
+        out_of_memory_ = clear_error_was_memory();
+        return false;
+    }
+    set(seq, false, rows);
+    return true;
+}
+
+bool quorvindel_sequence_reader::hold() noexcept {
+    if (!shared_) return true;
+    // No collection while the copy is allocated: a finalizer it ran could
+    // change the list between the copy's allocation and the copying.
+    const int collecting = PyGC_Disable();
+    PyObject* copy = PyList_AsTuple(seq_);
+    if (collecting) PyGC_Enable();
+    if (!copy) {
+        PyErr_Clear();
+        out_of_memory_ = true;
+        return false;
+    }
+    Py_SETREF(seq_, copy);
+    shared_ = false;
+    items_ = PySequence_Fast_ITEMS(copy);
+    return true;
+}
+
+PyObject* quorvindel_sequence_reader::guarded(std::size_t i) noexcept {
+    if (!around_guarded_) {
+        // Every reader in the chain is open around this one (readers close in
+        // the reverse order of opening).
+        for (quorvindel_sequence_reader* r = readers_around; r; r = r->outer_)
+            if (r != this && !r->hold()) {
+                out_of_memory_ = true;
+                return nullptr;
+            }
+        around_guarded_ = true;
+    }
+    return hold() ? items_[i] : nullptr;
+}
+
+PyObject* quorvindel_sequence_reader::f64_other(std::size_t i) noexcept {
+    PyObject* o = items_[i];
+    if (quorvindel_inert_number(o)) return o;
+    if (!PyFloat_Check(o)) return guarded(i);
+    if (!PyType_HasFeature(Py_TYPE(o), Py_TPFLAGS_HEAPTYPE)) quorvindel_static_float_type = Py_TYPE(o);
+    return o;
+}
+
+bool quorvindel_sequence_reader::hold_unless_inert() noexcept {
+    if (!shared_) return true;
+    for (std::size_t i = 0; i < size_; ++i)
+        if (!quorvindel_inert_number(items_[i]) && !quorvindel_inert_record(items_[i])) return hold();
+    return true;
+}
+
+PyObject* quorvindel_sequence_reader::release() noexcept {
+    PyObject* seq = seq_;
+    seq_ = nullptr;
+    items_ = nullptr;
+    size_ = 0;
+    shared_ = false;
     return seq;
 }
 
-PyObject** quorvindel_sequence_items(PyObject* src, std::size_t* size, PyObject** temp,
-                                     bool* out_of_memory) noexcept {
-    *size = 0;
-    *temp = nullptr;
-    if (PyUnicode_CheckExact(src) || PyBytes_CheckExact(src)) return nullptr;
-    PyObject* seq = src;
-    if (!PyTuple_CheckExact(src) && !PyList_CheckExact(src)) {
-        if (!PySequence_Check(src)) return nullptr;
-        seq = PySequence_Tuple(src);
-        if (!seq) {
-            *out_of_memory = clear_error_was_memory();
-            return nullptr;
-        }
-        *temp = seq;
+// Reads a number as PyFloat_AsDouble does, leaving no error set.
+static bool read_number(PyObject* o, double* out) noexcept {
+    if (PyFloat_CheckExact(o)) {
+        *out = PyFloat_AS_DOUBLE(o);
+        return true;
     }
-    *size = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(seq));
-    // An empty list or tuple may have no item storage: a non-null pointer
-    // still tells success.
-    static PyObject* none[1] = {nullptr};
-    return *size ? PySequence_Fast_ITEMS(seq) : none;
+    double d = PyFloat_AsDouble(o);
+    if (d == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    *out = d;
+    return true;
 }
 
 bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept {
@@ -56,25 +150,27 @@ bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::
             return true;
         }
     }
-    PyObject* seq = quorvindel_fast_sequence(src);
-    if (!seq) return false;
-    Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
-    *got = static_cast<std::size_t>(len);
-    if (static_cast<std::size_t>(len) != n) {
-        Py_DECREF(seq);
-        return true;  // the length error is raised when the value is read
-    }
-    PyObject** items = PySequence_Fast_ITEMS(seq);
+    quorvindel_sequence_reader seq;
+    if (!seq.open_fast(src)) return false;
+    *got = seq.size();
+    if (seq.size() != n) return true;  // the length error is raised when the value is read
     for (std::size_t i = 0; i < n; ++i) {
-        double d = PyFloat_AsDouble(items[i]);
-        if (d == -1.0 && PyErr_Occurred()) {
-            PyErr_Clear();
-            Py_DECREF(seq);
-            return false;
-        }
-        out[i] = d;
+        PyObject* o = seq.f64_item(i);
+        if (!o || !read_number(o, &out[i])) return false;
     }
-    Py_DECREF(seq);
+    return true;
+}
+
+bool quorvindel_number_rows(PyObject* src, std::size_t width, double* out) noexcept {
+    PyObject** rows = PySequence_Fast_ITEMS(src);
+    for (Py_ssize_t i = 0, n = Py_SIZE(src); i < n; ++i) {
+        PyObject* row = rows[i];
+        if ((!PyList_CheckExact(row) && !PyTuple_CheckExact(row)) || static_cast<std::size_t>(Py_SIZE(row)) != width)
+            return false;
+        PyObject** items = PySequence_Fast_ITEMS(row);
+        for (std::size_t j = 0; j < width; ++j, ++out)
+            if (!quorvindel_inert_f64(items[j]) || !read_number(items[j], out)) return false;
+    }
     return true;
 }
 
@@ -82,6 +178,12 @@ bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long lo
                                 unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept {
     using quorvindel::py::IntFault;
     *fault = IntFault::None;
+    if (PyLong_CheckExact(src) && quorvindel_inert_number(src)) {  // fits a long long: no error
+        const long long v = PyLong_AsLongLong(src);
+        const unsigned long long magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : v;
+        quorvindel_int_from_parts(v < 0, magnitude, is_signed, bits, sv, uv, fault);
+        return true;
+    }
     if (PyFloat_Check(src) || !PyIndex_Check(src)) return false;
     PyObject* idx = PyNumber_Index(src);
     if (!idx) {
@@ -150,16 +252,6 @@ void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool
     }
 }
 
-static bool read_number(PyObject* o, double* out) noexcept {
-    double d = PyFloat_AsDouble(o);
-    if (d == -1.0 && PyErr_Occurred()) {
-        PyErr_Clear();
-        return false;
-    }
-    *out = d;
-    return true;
-}
-
 // Lenient points from the rows of a NumPy number array (rows, k): the first
 // three values of each row, or (0, 0, 0) with `given` = k when k < 3.
 static void lenient_row(const quorvindel::py::NumberArray& a, std::size_t row, double* out,
@@ -179,18 +271,17 @@ bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) no
             return true;
         }
     }
-    PyObject* seq = quorvindel_fast_sequence(src);
-    if (!seq) return false;
-    Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
-    PyObject** items = PySequence_Fast_ITEMS(seq);
+    quorvindel_sequence_reader seq;
+    if (!seq.open_fast(src)) return false;
+    const std::size_t len = seq.size();
     bool ok = true;
-    for (Py_ssize_t i = 0; i < len && ok; ++i) {
+    for (std::size_t i = 0; i < len && ok; ++i) {
+        PyObject* o = seq.f64_item(i);
         double d;
-        ok = read_number(items[i], &d);
+        ok = o && read_number(o, &d);
         if (ok && i < 3) out[i] = d;
     }
-    Py_DECREF(seq);
-    *given = static_cast<std::size_t>(len);
+    *given = len;
     if (len < 3) out[0] = out[1] = out[2] = 0.0;
     return ok;
 }
@@ -215,17 +306,20 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
         *out_of_memory = true;
         return true;
     }
-    PyObject* seq = quorvindel_fast_sequence(src, out_of_memory);
-    if (!seq) return *out_of_memory;
-    Py_ssize_t len = PySequence_Fast_GET_SIZE(seq);
-    PyObject** items = PySequence_Fast_ITEMS(seq);
+    quorvindel_sequence_reader seq;
+    if (!seq.open_fast(src, true)) {
+        *out_of_memory = seq.out_of_memory();
+        return *out_of_memory;
+    }
     bool ok = true;
     try {
-        out->reserve(static_cast<std::size_t>(len));
-        for (Py_ssize_t i = 0; i < len && ok; ++i) {
+        out->reserve(seq.size());
+        for (std::size_t i = 0; i < seq.size() && ok; ++i) {
+            PyObject* o = seq.row(i);
+            if (!o) throw std::bad_alloc();
             std::array<double, 3> p{};
             std::size_t given = 0;
-            ok = quorvindel_lenient_point(items[i], p.data(), &given);
+            ok = quorvindel_lenient_point(o, p.data(), &given);
             if (ok && given >= 3) out->push_back(p);
         }
     } catch (const std::bad_alloc&) {
@@ -234,7 +328,6 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
     } catch (...) {
         ok = false;
     }
-    Py_DECREF(seq);
     return ok;
 }
 

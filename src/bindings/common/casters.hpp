@@ -5,8 +5,11 @@
 //   LenientPoints);
 // - std::string, std::vector and their optional forms, which replace
 //   nanobind's (see below), with NumPy fast paths for number lists;
-// - nanobind's own casters for std::array, std::optional, std::pair,
-//   std::tuple and std::string_view;
+// - nanobind's own casters for std::optional and std::string_view, and for
+//   std::array, std::pair and std::tuple return values (nanobind reads a list
+//   argument of these in place while converting its items, which Python code
+//   run by an item can free: take Vec<N>, Tuple<N> or std::vector instead;
+//   std::array refuses to compile as a parameter);
 // - the enumerations bound with bind_enum, listed at the end.
 //
 // Allocation failure: std::vector, std::string and their optional forms use
@@ -22,7 +25,7 @@
 #endif
 
 #include <nanobind/nanobind.h>
-#include <nanobind/stl/array.h>
+#include <nanobind/stl/detail/nb_array.h>
 #include <nanobind/stl/detail/nb_list.h>
 #include <nanobind/stl/optional.h>
 #include <nanobind/stl/pair.h>
@@ -69,23 +72,138 @@ protected:
     }
 };
 
-// New reference to a fast sequence of `src`, or nullptr (no error set) for
-// str, bytes and non-sequences, and when the list to hold a sequence's items
-// cannot be allocated (then *out_of_memory is set, when given).
-PyObject* quorvindel_fast_sequence(PyObject* src, bool* out_of_memory = nullptr) noexcept;
+// ---------------------------------------------------------------------------
+// Reading a sequence's items while converting them. Converting an item can run
+// Python code (__float__, __index__, a nested sequence's __len__ or
+// __getitem__), and that code can shrink, clear or refill any list being read,
+// the one holding the item or one around it, freeing the item array a reader
+// walks. So a list is read in place only until Python code may run: before
+// converting an item that is not an inert number (below; for a reader of
+// floats, any float), a reader replaces its own list, and every list still
+// read in place around it, with a private tuple copy (still equal to the list,
+// as nothing ran), which holds the items until the reader closes. A tuple
+// cannot change, and any other sequence is read through a copy already. A
+// list or tuple item read by a reader of its own (rows of a list of points)
+// counts as inert for the reader around it: the inner reader guards the outer
+// list when one of its own items needs it.
 
-// The items of `src` as nanobind's list casters read them: a list or tuple
-// as it is, any other sequence through a new tuple left in *temp (new
-// reference, or nullptr). Returns nullptr for an exact str or bytes, a
-// non-sequence, and (setting *out_of_memory) when that tuple cannot be
-// allocated; no error is left set.
-PyObject** quorvindel_sequence_items(PyObject* src, std::size_t* size, PyObject** temp,
-                                     bool* out_of_memory) noexcept;
+// A float, a bool or an int of magnitude below 2**60 (converting a larger
+// one may raise, and raising may run a finalizer).
+inline bool quorvindel_inert_number(PyObject* o) noexcept {
+    PyTypeObject* t = Py_TYPE(o);
+    if (t == &PyFloat_Type || t == &PyBool_Type) return true;
+    if (t != &PyLong_Type) return false;
+#if PY_VERSION_HEX < 0x030C0000
+    const Py_ssize_t digits = Py_SIZE(o);  // at most two 30-bit digits
+    return digits >= -2 && digits <= 2;
+#else
+    return (reinterpret_cast<PyLongObject*>(o)->long_value.lv_tag >> _PyLong_NON_SIZE_BITS) <= 2;
+#endif
+}
+// What PyFloat_AsDouble reads without running Python code: an inert number
+// or any float (a subclass's value is read directly, as numpy.float64's).
+inline bool quorvindel_inert_f64(PyObject* o) noexcept { return quorvindel_inert_number(o) || PyFloat_Check(o); }
+// A float subclass defined by an extension module (numpy.float64): such a
+// type lives as long as the process, so its ancestry is checked once.
+inline PyTypeObject* quorvindel_static_float_type = nullptr;
+// A list or tuple of at most 16 inert numbers or lists or tuples of them:
+// ([x, y, z] rows, (index, [x, y, z], radius) records).
+bool quorvindel_inert_record(PyObject* o) noexcept;
+
+class quorvindel_sequence_reader {
+public:
+    quorvindel_sequence_reader() = default;
+    quorvindel_sequence_reader(const quorvindel_sequence_reader&) = delete;
+    quorvindel_sequence_reader& operator=(const quorvindel_sequence_reader&) = delete;
+    ~quorvindel_sequence_reader() {
+        if (linked_) unlink();
+        Py_XDECREF(seq_);
+    }
+
+    // Any sequence but a str or bytes (subclasses included), as
+    // PySequence_Fast reads it.
+    bool open_fast(PyObject* src, bool rows = false) noexcept;
+    // As nanobind's list casters read: an exact str or bytes and non-sequences
+    // are refused; a list or tuple is read as it is, any other sequence
+    // through a tuple.
+    bool open_items(PyObject* src, bool rows = false) noexcept {
+        if (!PyTuple_CheckExact(src) && !PyList_CheckExact(src)) return open_other_items(src, rows);
+        Py_INCREF(src);
+        set(src, PyList_CheckExact(src), rows);
+        return true;
+    }
+    // Both return false with no error set when `src` is refused, and also
+    // when the copy of a sequence cannot be allocated: out_of_memory() tells.
+    // `rows`: items are read with row(), whose lists are read by readers.
+
+    std::size_t size() const noexcept { return size_; }
+    // Item i, ready to be converted; nullptr (out_of_memory() then true) when
+    // a private copy cannot be allocated.
+    PyObject* item(std::size_t i) noexcept {
+        PyObject* o = items_[i];
+        return quorvindel_inert_number(o) ? o : guarded(i);
+    }
+    // The same for an item the caller reads as a float (PyFloat_AsDouble).
+    PyObject* f64_item(std::size_t i) noexcept {
+        PyObject* o = items_[i];
+        return Py_IS_TYPE(o, &PyFloat_Type) || Py_IS_TYPE(o, quorvindel_static_float_type) ? o : f64_other(i);
+    }
+    // The same for an item that, when it is a list or a tuple, the caller
+    // converts with a reader of its own.
+    PyObject* row(std::size_t i) noexcept {
+        PyObject* o = items_[i];
+        return quorvindel_inert_number(o) || PyList_CheckExact(o) || PyTuple_CheckExact(o) ? o : guarded(i);
+    }
+    // For callers that walk the items themselves: takes the private copy at
+    // once unless every item is an inert number or record. False when it
+    // cannot be allocated.
+    bool hold_unless_inert() noexcept;
+    // The sequence read, as a new reference: the caller's list or tuple, or
+    // the private copy.
+    PyObject* release() noexcept;
+    bool out_of_memory() const noexcept { return out_of_memory_; }
+
+private:
+    void set(PyObject* seq, bool shared, bool rows) noexcept {
+        seq_ = seq;
+        shared_ = shared;
+        size_ = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(seq));
+        items_ = PySequence_Fast_ITEMS(seq);
+        if (rows && shared) link();
+    }
+    bool open_other_items(PyObject* src, bool rows) noexcept;
+    void link() noexcept;
+    bool hold() noexcept;
+    PyObject* guarded(std::size_t i) noexcept;
+    PyObject* f64_other(std::size_t i) noexcept;
+    void unlink() noexcept;
+
+    PyObject* seq_ = nullptr;  // strong reference
+    PyObject** items_ = nullptr;
+    std::size_t size_ = 0;
+    bool shared_ = false;          // seq_ is a list other code can change
+    bool linked_ = false;          // in the thread's chain of readers around nested ones
+    bool around_guarded_ = false;  // the lists around it are private now
+    bool out_of_memory_ = false;
+    quorvindel_sequence_reader* outer_ = nullptr;  // next reader out in the chain
+};
+
+// Casters that read a list or tuple with a reader of their own, or never run
+// Python code, declare `guards_rows`: a reader gives them list and tuple items
+// through row().
+template <class C>
+constexpr bool quorvindel_guards_rows = requires { C::guards_rows; };
+
 bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept;
+// Fills `out` (Py_SIZE(src) rows of `width`) from a list or tuple `src` whose
+// items are lists or tuples of `width` inert numbers; false at the first
+// other item.
+bool quorvindel_number_rows(PyObject* src, std::size_t width, double* out) noexcept;
 
 template <std::size_t N>
 struct type_caster<quorvindel::py::Vec<N>> {
     NB_TYPE_CASTER(quorvindel::py::Vec<N>, const_name("collections.abc.Sequence[float]"))
+    static constexpr bool guards_rows = true;
 
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_vec_from_python(src.ptr(), value.data.data(), N, &value.got);
@@ -128,6 +246,7 @@ struct type_caster<quorvindel::py::CheckedInt<T>> {
 template <std::size_t N>
 struct type_caster<quorvindel::py::Tuple<N>> {
     NB_TYPE_CASTER(quorvindel::py::Tuple<N>, const_name("tuple"))
+    static constexpr bool guards_rows = true;
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         value.obj = borrow(src);
         return true;
@@ -145,6 +264,7 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
 template <>
 struct type_caster<quorvindel::py::LenientPoint> {
     NB_TYPE_CASTER(quorvindel::py::LenientPoint, const_name("collections.abc.Sequence[float]"))
+    static constexpr bool guards_rows = true;
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_lenient_point(src.ptr(), value.p.data(), &value.given);
     }
@@ -255,6 +375,18 @@ quorvindel_array_read quorvindel_list_from_array(PyObject* src, List& out, uint3
     }
 }
 
+// std::array: nanobind's caster for results; as a parameter it would read a
+// list in place (see above).
+template <class T, std::size_t N>
+struct type_caster<std::array<T, N>> : array_caster<std::array<T, N>, T, N> {
+    template <class U>
+    static constexpr bool parameter = false;
+    bool from_python(handle, uint32_t, cleanup_list*) noexcept {
+        static_assert(parameter<T>, "take a fixed-length sequence parameter as Vec<N>");
+        return false;
+    }
+};
+
 // std::vector: NumPy arrays of the expected shape are read whole; any other
 // sequence element by element as nanobind's list caster does (same accepted
 // inputs, same refusals, same signature text).
@@ -262,6 +394,7 @@ template <class T, class Alloc>
 struct type_caster<std::vector<T, Alloc>> : list_caster<std::vector<T, Alloc>, T> {
     using List = std::vector<T, Alloc>;
     using Caster = make_caster<T>;
+    static constexpr bool guards_rows = true;
     bool out_of_memory = false;
 
     bool from_python(handle src, uint32_t flags, cleanup_list* cleanup) noexcept {
@@ -293,19 +426,27 @@ private:
     }
 
     bool from_sequence(handle src, uint32_t flags, cleanup_list* cleanup) {
-        std::size_t size = 0;
-        PyObject* temp = nullptr;
-        bool no_memory = false;
-        PyObject** o = quorvindel_sequence_items(src.ptr(), &size, &temp, &no_memory);
-        object hold = steal(temp);
+        quorvindel_sequence_reader seq;
         this->value.clear();
-        if (no_memory) throw std::bad_alloc();
-        if (!o) return false;
-        this->value.reserve(size);
+        if (!seq.open_items(src.ptr(), quorvindel_guards_rows<Caster>)) {
+            if (seq.out_of_memory()) throw std::bad_alloc();
+            return false;
+        }
+        this->value.reserve(seq.size());
         flags = flags_for_local_caster<T>(flags);
-        for (std::size_t i = 0; i < size; ++i) {
+        for (std::size_t i = 0; i < seq.size(); ++i) {
+            PyObject* o = quorvindel_guards_rows<Caster> ? seq.row(i)
+                          : std::is_floating_point_v<T>      ? seq.f64_item(i)
+                                                             : seq.item(i);
+            if (!o) throw std::bad_alloc();
+            if constexpr (std::is_same_v<T, double>) {
+                if (PyFloat_CheckExact(o)) {  // as nanobind's caster reads it
+                    this->value.push_back(PyFloat_AS_DOUBLE(o));
+                    continue;
+                }
+            }
             Caster caster;
-            if (!caster.from_python(o[i], flags, cleanup) || !caster.template can_cast<T>()) return false;
+            if (!caster.from_python(o, flags, cleanup) || !caster.template can_cast<T>()) return false;
             if constexpr (quorvindel_is_fallible<Caster>)
                 if (caster.out_of_memory) throw std::bad_alloc();
             this->value.push_back(caster.operator cast_t<T>());
@@ -351,11 +492,20 @@ struct type_caster<std::optional<std::string>> : quorvindel_optional_caster<std:
 
 namespace quorvindel::py {
 
-// The array fast path for hand-written list converters: fills `out` from a
-// NumPy number array of shape (n, N) and returns true; false when `h` is
-// anything else, so that the caller's element-by-element path decides.
+// The fast paths for hand-written list converters: fills `out` from a NumPy
+// number array of shape (n, N), or from a list or tuple of lists or tuples of
+// N inert numbers (read in place in one pass: reading them runs no Python
+// code), and returns true; false when `h` is anything else, so that the
+// caller's element-by-element path decides.
 template <std::size_t N>
 bool vec_list_from_array(nb::handle h, std::vector<std::array<double, N>>& out) {
+    static_assert(sizeof(std::array<double, N>) == N * sizeof(double), "rows must lie end to end");
+    if (PyList_CheckExact(h.ptr()) || PyTuple_CheckExact(h.ptr())) {
+        out.resize(static_cast<std::size_t>(Py_SIZE(h.ptr())));
+        if (out.empty() || nb::detail::quorvindel_number_rows(h.ptr(), N, out[0].data())) return true;
+        out.clear();
+        return false;
+    }
     return nb::detail::quorvindel_list_from_array<std::array<double, N>>(h.ptr(), out, nb::detail::cast_flags::convert) ==
            nb::detail::quorvindel_array_read::filled;
 }
