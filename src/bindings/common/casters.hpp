@@ -97,7 +97,9 @@ inline bool quorvindel_inert_number(PyObject* o) noexcept {
     const Py_ssize_t digits = Py_SIZE(o);  // at most two 30-bit digits
     return digits >= -2 && digits <= 2;
 #else
-    return (reinterpret_cast<PyLongObject*>(o)->long_value.lv_tag >> _PyLong_NON_SIZE_BITS) <= 2;
+    // The interpreter's own test for a one-digit int (the int layout is
+    // private from 3.12 on); two-digit ints take the copying path there.
+    return PyUnstable_Long_IsCompact(reinterpret_cast<PyLongObject*>(o));
 #endif
 }
 // What PyFloat_AsDouble reads without running Python code: an inert number
