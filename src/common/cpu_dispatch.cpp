@@ -9,12 +9,9 @@ namespace quorvindel::cpu {
 
 const char* simd_level_name(SimdLevel level) noexcept {
     switch (level) {
-        case SimdLevel::Avx512:
-            return "avx512";
-        case SimdLevel::Avx2:
-            return "avx2";
-        case SimdLevel::Baseline:
-            break;
+        case SimdLevel::Avx512: return "avx512";
+        case SimdLevel::Avx2: return "avx2";
+        case SimdLevel::Baseline: break;
     }
     return "baseline";
 }
@@ -50,8 +47,8 @@ SimdLevel level_from_environment() noexcept {
         std::fprintf(stderr, "quorvindel: ignoring %s=%s (expected baseline, avx2 or avx512); using %s\n",
                      kSimdVariable, request, simd_level_name(choice.level));
     else if (choice.request == SimdRequest::Unsupported)
-        std::fprintf(stderr, "quorvindel: %s=%s is not supported by this processor; using %s\n", kSimdVariable,
-                     request, simd_level_name(choice.level));
+        std::fprintf(stderr, "quorvindel: %s=%s is not supported by this processor; using %s\n", kSimdVariable, request,
+                     simd_level_name(choice.level));
     return choice.level;
 }
 

@@ -11,8 +11,7 @@ bool escaped_code_point(std::uint32_t cp) {
     if (cp < 0x80) return false;
     const detail::CodeRange* begin = detail::kEscapedRanges;
     const detail::CodeRange* end = begin + detail::kEscapedRangeCount;
-    auto it = std::upper_bound(begin, end, cp,
-                               [](std::uint32_t v, const detail::CodeRange& r) { return v < r.first; });
+    auto it = std::upper_bound(begin, end, cp, [](std::uint32_t v, const detail::CodeRange& r) { return v < r.first; });
     return it != begin && cp <= (it - 1)->last;
 }
 

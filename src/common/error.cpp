@@ -36,27 +36,22 @@ Error Error::simulation_diverged(std::uint64_t step) {
     return {Kind::SimulationDiverged, "simulation diverged at step " + std::to_string(step)};
 }
 Error Error::solver_not_converged(std::uint32_t iterations) {
-    return {Kind::SolverNotConverged,
-            "solver did not converge after " + std::to_string(iterations) + " iterations"};
+    return {Kind::SolverNotConverged, "solver did not converge after " + std::to_string(iterations) + " iterations"};
 }
 Error Error::body_sleeping(std::uint32_t handle) {
     return {Kind::BodySleeping, "body " + std::to_string(handle) + " is sleeping"};
 }
-Error Error::serialization(std::string detail) {
-    return {Kind::Serialization, "serialization error: " + detail};
-}
+Error Error::serialization(std::string detail) { return {Kind::Serialization, "serialization error: " + detail}; }
 Error Error::snapshot_validation(std::string detail) {
     return {Kind::SnapshotValidation, "snapshot validation failed: " + detail};
 }
 Error Error::type_mismatch(std::string expected, std::string got) {
     return {Kind::TypeMismatch, "type error: expected " + expected + ", got " + got};
 }
-Error Error::missing_argument(std::string name) {
-    return {Kind::MissingArgument, "missing argument: " + quoted(name)};
-}
+Error Error::missing_argument(std::string name) { return {Kind::MissingArgument, "missing argument: " + quoted(name)}; }
 Error Error::wrong_array_length(std::uint64_t expected, std::uint64_t got) {
-    return {Kind::WrongArrayLength, "wrong array length: expected " + std::to_string(expected) +
-                                        ", got " + std::to_string(got)};
+    return {Kind::WrongArrayLength,
+            "wrong array length: expected " + std::to_string(expected) + ", got " + std::to_string(got)};
 }
 Error Error::other(std::string message) { return {Kind::Other, std::move(message)}; }
 

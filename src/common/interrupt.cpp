@@ -8,9 +8,7 @@ std::atomic<InterruptProbe> installed_probe{nullptr};
 
 const char* Interrupted::what() const noexcept { return "interrupted"; }
 
-void set_interrupt_probe(InterruptProbe probe) noexcept {
-    installed_probe.store(probe, std::memory_order_relaxed);
-}
+void set_interrupt_probe(InterruptProbe probe) noexcept { installed_probe.store(probe, std::memory_order_relaxed); }
 
 namespace detail {
 

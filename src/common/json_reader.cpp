@@ -105,8 +105,7 @@ std::string unknown_variant_message(std::string_view found, std::span<const std:
 Reader::Position Reader::position_at(std::size_t offset) const {
     std::size_t line = 1, line_start = 0;
     const char* base = text_.data();
-    for (const char* p = base; (p = static_cast<const char*>(std::memchr(p, '\n', base + offset - p)));
-         ++p) {
+    for (const char* p = base; (p = static_cast<const char*>(std::memchr(p, '\n', base + offset - p))); ++p) {
         ++line;
         line_start = static_cast<std::size_t>(p - base) + 1;
     }
@@ -139,9 +138,7 @@ void Reader::fail_at_peek(std::string message) const {
 
 void Reader::fail_unplaced(std::string message) { throw ReadError(std::move(message)); }
 
-void Reader::fail_unit_variant_given() {
-    fail_unplaced("invalid type: unit variant, expected struct variant");
-}
+void Reader::fail_unit_variant_given() { fail_unplaced("invalid type: unit variant, expected struct variant"); }
 
 void Reader::place_after_array(ReadError& e) {
     if (e.positioned() || buffered_) return;
@@ -318,7 +315,7 @@ std::uint16_t Reader::hex4() {
     bool ok = true;
     for (int k = 0; k < 4; ++k) {
         char c = text_[pos_ + k];
-        unsigned d = is_digit(c) ? unsigned(c - '0')
+        unsigned d = is_digit(c)              ? unsigned(c - '0')
                      : (c >= 'a' && c <= 'f') ? unsigned(c - 'a' + 10)
                      : (c >= 'A' && c <= 'F') ? unsigned(c - 'A' + 10)
                                               : 16u;
@@ -453,8 +450,7 @@ Number Reader::parse_number(bool check_range) {
         significand = static_cast<std::uint64_t>(c - '0');
         while (pos_ < size && is_digit(d[pos_])) {
             std::uint64_t digit = static_cast<std::uint64_t>(d[pos_] - '0');
-            if (!overflow && significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-                overflow = true;
+            if (!overflow && significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) overflow = true;
             if (!overflow) significand = significand * 10 + digit;
             ++pos_;
         }
@@ -503,12 +499,11 @@ Number Reader::parse_number(bool check_range) {
         }
         n.kind = Number::Kind::Signed;
         n.i = significand == (std::uint64_t{1} << 63) ? std::numeric_limits<std::int64_t>::min()
-                                                       : -static_cast<std::int64_t>(significand);
+                                                      : -static_cast<std::int64_t>(significand);
         return n;
     }
     n.kind = Number::Kind::Float;
-    if (exact_decimal(d + start + (negative ? 1 : 0), d + int_end, d + frac_end, exponent,
-                      pos_ > frac_end, n.f)) {
+    if (exact_decimal(d + start + (negative ? 1 : 0), d + int_end, d + frac_end, exponent, pos_ > frac_end, n.f)) {
         if (negative) n.f = -n.f;
         return n;
     }
@@ -657,10 +652,22 @@ void Reader::skip_value() { skip_value_impl(false); }
 void Reader::skip_value_impl(bool check_numbers) {
     char c = peek();
     switch (c) {
-        case 'n': ++pos_; expect_ident("ull"); return;
-        case 't': ++pos_; expect_ident("rue"); return;
-        case 'f': ++pos_; expect_ident("alse"); return;
-        case '"': ++pos_; parse_string(scratch_); return;
+        case 'n':
+            ++pos_;
+            expect_ident("ull");
+            return;
+        case 't':
+            ++pos_;
+            expect_ident("rue");
+            return;
+        case 'f':
+            ++pos_;
+            expect_ident("alse");
+            return;
+        case '"':
+            ++pos_;
+            parse_string(scratch_);
+            return;
         case '[': {
             enter();
             bool first = true;

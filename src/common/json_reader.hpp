@@ -167,11 +167,11 @@ public:
     void finish();
 
     // ---- scalars -----------------------------------------------------------
-    double read_f64();            // any number; "expected f64"
-    std::uint32_t read_u32();     // integers 0..4294967295; "expected u32"
-    std::uint64_t read_u64();     // integers 0..2^64-1; "expected u64"
-    bool read_bool();             // "expected a boolean"
-    std::string read_string();    // "expected a string"
+    double read_f64();          // any number; "expected f64"
+    std::uint32_t read_u32();   // integers 0..4294967295; "expected u32"
+    std::uint64_t read_u64();   // integers 0..2^64-1; "expected u64"
+    bool read_bool();           // "expected a boolean"
+    std::string read_string();  // "expected a string"
     void read_string(std::string& out);
     // Consumes a null and returns true, or returns false and leaves the value.
     bool read_null();
@@ -384,8 +384,8 @@ void Reader::read_record(T& out, std::span<const Field<T>> fields, std::string_v
                     if (fields[j].presence != Presence::Default) {
                         std::string msg = "invalid length " + std::to_string(j) + ", expected ";
                         msg += expecting;
-                        msg += " with " + std::to_string(fields.size()) +
-                               (fields.size() == 1 ? " element" : " elements");
+                        msg +=
+                            " with " + std::to_string(fields.size()) + (fields.size() == 1 ? " element" : " elements");
                         fail_unplaced(std::move(msg));
                     }
                 }

@@ -182,8 +182,7 @@ void append_fixed(std::string& out, double v, int precision) {
     if (precision < 0) precision = 0;
     if (precision > 1100) precision = 1100;
     std::string buf(kBuf + static_cast<std::size_t>(precision), '\0');
-    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed,
-                           precision);
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, precision);
     out.append(buf.data(), r.ptr);
 }
 

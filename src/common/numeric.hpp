@@ -69,16 +69,14 @@ std::uint64_t max_alloc_bytes();
 
 // Product of element counts, refusing overflow: throws std::length_error
 // ("{what} is too large"), which reaches Python as ValueError.
-inline std::size_t checked_product(std::initializer_list<std::uint64_t> factors,
-                                   const char* what = "size") {
+inline std::size_t checked_product(std::initializer_list<std::uint64_t> factors, const char* what = "size") {
     std::uint64_t p = 1;
     for (std::uint64_t f : factors) {
         if (f != 0 && p > std::numeric_limits<std::uint64_t>::max() / f)
             throw std::length_error(std::string(what) + " is too large");
         p *= f;
     }
-    if (p > std::numeric_limits<std::size_t>::max())
-        throw std::length_error(std::string(what) + " is too large");
+    if (p > std::numeric_limits<std::size_t>::max()) throw std::length_error(std::string(what) + " is too large");
     return static_cast<std::size_t>(p);
 }
 
@@ -89,8 +87,8 @@ inline void check_alloc(std::uint64_t count, std::uint64_t elem_size) {
 }
 
 // checked_product + check_alloc in one call; returns the element count.
-inline std::size_t checked_alloc_count(std::initializer_list<std::uint64_t> factors,
-                                       std::uint64_t elem_size, const char* what = "size") {
+inline std::size_t checked_alloc_count(std::initializer_list<std::uint64_t> factors, std::uint64_t elem_size,
+                                       const char* what = "size") {
     std::size_t n = checked_product(factors, what);
     check_alloc(n, elem_size);
     return n;

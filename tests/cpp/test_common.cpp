@@ -67,8 +67,7 @@ int main() {
         {1.2345678901234568e20, "123456789012345680000", "1.2345678901234568e20", "1.2345678901234568e+20"},
         {two60, "1152921504606847000", "1.152921504606847e18", "1.152921504606847e+18"},
         {two60 + 256.0, "1152921504606847200", "1.1529215046068472e18", "1.1529215046068472e+18"},
-        {std::numeric_limits<double>::max(), max_plain.c_str(), "1.7976931348623157e308",
-         "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::max(), max_plain.c_str(), "1.7976931348623157e308", "1.7976931348623157e+308"},
         {nan, "NaN", "NaN", "null"},
         {inf, "inf", "inf", "null"},
         {-inf, "-inf", "-inf", "null"},
@@ -152,15 +151,14 @@ int main() {
         w.begin_object().field_f64("a", 1.0).key("b").begin_array().f64(0.5).null().end_array();
         w.key("c").begin_object().end_object().field_string("s", "q\"\\\n\x01\xc3\xa9").end_object();
         check_eq(w.str(), "{\"a\":1.0,\"b\":[0.5,null],\"c\":{},\"s\":\"q\\\"\\\\\\n\\u0001\xc3\xa9\"}",
-              "json compact");
+                 "json compact");
     }
     {
         JsonWriter w(true);
         w.begin_object().field_u64("n", 3).key("v").begin_array().f64(1e16).f64(-0.0).end_array();
         w.key("e").begin_array().end_array().field_bool("t", true).end_object();
-        check_eq(w.str(),
-              "{\n  \"n\": 3,\n  \"v\": [\n    1e+16,\n    -0.0\n  ],\n  \"e\": [],\n  \"t\": true\n}",
-              "json pretty");
+        check_eq(w.str(), "{\n  \"n\": 3,\n  \"v\": [\n    1e+16,\n    -0.0\n  ],\n  \"e\": [],\n  \"t\": true\n}",
+                 "json pretty");
     }
     {
         JsonWriter w(true);
@@ -174,11 +172,16 @@ int main() {
         auto reference = [](const std::string& text) {
             std::string r = "\"";
             for (unsigned char c : text) {
-                if (c == '"') r += "\\\"";
-                else if (c == '\\') r += "\\\\";
-                else if (c == '\n') r += "\\n";
-                else if (c < 0x20) r += "\\u00" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
-                else r += static_cast<char>(c);
+                if (c == '"')
+                    r += "\\\"";
+                else if (c == '\\')
+                    r += "\\\\";
+                else if (c == '\n')
+                    r += "\\n";
+                else if (c < 0x20)
+                    r += "\\u00" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+                else
+                    r += static_cast<char>(c);
             }
             return r + "\"";
         };
@@ -213,7 +216,7 @@ int main() {
     check_eq(Error::invalid_mass(1e-7).message(), "mass must be positive, got 0.0000001", "error mass");
     check_eq(Error::invalid_mass(-2.0).message(), "mass must be positive, got -2", "error mass int");
     check_eq(Error::invalid_parameter("dt", "must be > 0").message(), "invalid parameter 'dt': must be > 0",
-          "error param");
+             "error param");
     check_eq(Error::wrong_array_length(4, 6).message(), "wrong array length: expected 4, got 6", "error len");
     check_eq(Error::other("plain text").message(), "plain text", "error other");
     check_eq(Error::invalid_time_step(nan).message(), "time step must be positive, got NaN", "error nan");
@@ -297,8 +300,8 @@ constexpr Field<Rec> kRecFields[] = {
 std::string read_rec(Reader& r) {
     Rec x;
     r.read_record(x, kRecFields, "struct Rec");
-    return std::to_string(x.id) + " " + x.name + " " + rv(x.pos[0]) + " " + (x.opt ? rv(*x.opt) : "-") +
-           " " + fmt::boolean(x.flag);
+    return std::to_string(x.id) + " " + x.name + " " + rv(x.pos[0]) + " " + (x.opt ? rv(*x.opt) : "-") + " " +
+           fmt::boolean(x.flag);
 }
 
 // An internally tagged variant held by a record.
@@ -333,8 +336,8 @@ constexpr Field<Holder> kHolderFields[] = {
 std::string read_holder(Reader& r) {
     Holder h;
     r.read_record(h, kHolderFields, "struct Holder");
-    return std::string(kShapeTags[h.shape.kind]) + " " + rv(h.shape.size) + " " + fmt::boolean(h.shape.rounded) +
-           " " + std::to_string(h.n);
+    return std::string(kShapeTags[h.shape.kind]) + " " + rv(h.shape.size) + " " + fmt::boolean(h.shape.rounded) + " " +
+           std::to_string(h.n);
 }
 
 // Externally tagged variants in a list: {"Push": {"v": 1}} or {"Wake": [3]}.
@@ -351,8 +354,10 @@ std::string read_cmds(Reader& r) {
         Reader::ExternalVariant v = x.begin_external_variant(kCmdNames);
         if (v.bare) Reader::fail_unit_variant_given();
         Cmd c;
-        if (v.index == 0) x.read_record(c, kPushFields, "struct variant Cmd::Push");
-        else x.read_record(c, kWakeFields, "struct variant Cmd::Wake");
+        if (v.index == 0)
+            x.read_record(c, kPushFields, "struct variant Cmd::Push");
+        else
+            x.read_record(c, kWakeFields, "struct variant Cmd::Wake");
         x.end_external_variant(v);
         out += std::string(kCmdNames[v.index]) + "=" + rv(c.v) + ";";
     });
@@ -502,36 +507,37 @@ void test_json_reader() {
                   {"{\"id\":1,\"pos\":[1,2,3],\"x\":[1 2]}", "expected `,` or `]` at line 1 column 30"},
               },
               read_rec);
-    run_cases("internally tagged",
-              {
-                  {"{\"shape\":{\"r\":2,\"type\":\"circle\"}}", "ok circle 2.0 false 0"},
-                  {"{\"shape\":{\"type\":\"square\",\"side\":1,\"x\":[{}]},\"n\":3}", "ok square 1.0 false 3"},
-                  {"{\"shape\":[\"circle\",2]}", "ok circle 2.0 false 0"},
-                  {"{\"shape\":[\"square\",2,true]}", "ok square 2.0 true 0"},
-                  {"{\"shape\":[\"point\"]}", "ok point 0.0 false 0"},
-                  {"{\"shape\":{\"type\":\"point\",\"x\":[1]}}", "ok point 0.0 false 0"},
-                  {"{\"shape\":{\"type\":\"circle\"},\"n\":1}", "missing field `r` at line 1 column 26"},
-                  {"{\"shape\":{\"type\":\"circle\"}\n}", "missing field `r` at line 2 column 1"},
-                  {"[[\"circle\"], 5]",
-                   "invalid length 0, expected struct variant Shape::Circle with 1 element at line 1 column 13"},
-                  {"{\"shape\":{\"type\":\"circle\",\"r\":\"x\"}}",
-                   "invalid type: string \"x\", expected f64 at line 1 column 35"},
-                  {"{\"shape\":{\"type\":\"circle\",\"r\":1,\"r\":2}}", "duplicate field `r` at line 1 column 39"},
-                  {"{\"shape\":{\"type\":\"circle\",\"type\":\"circle\"}}", "duplicate field `type` at line 1 column 32"},
-                  {"{\"shape\":{\"r\":1}}", "missing field `type` at line 1 column 16"},
-                  {"{\"shape\":[]}", "missing field `type` at line 1 column 11"},
-                  {"{\"shape\":{\"type\":\"Circle\"}}",
-                   "unknown variant `Circle`, expected one of `circle`, `square`, `point` at line 1 column 25"},
-                  {"{\"shape\":{\"type\":5}}", "invalid type: integer `5`, expected variant identifier at line 1 column 18"},
-                  {"{\"shape\":null}", "invalid type: null, expected internally tagged enum Shape at line 1 column 13"},
-                  {"{\"shape\":[\"point\",1]}", "invalid length 1, expected 0 elements in sequence at line 1 column 21"},
-                  {"{\"shape\":[\"square\",1,true,3]}",
-                   "invalid length 3, expected 2 elements in sequence at line 1 column 29"},
-                  {"{\"shape\":[\"circle\",[1,2,3]]}", "invalid type: sequence, expected f64 at line 1 column 28"},
-                  {"{\"shape\":{\"r\":\"x\",\"type\":\"circle\",}}", "trailing comma at line 1 column 35"},
-                  {"{\"shape\":{\"r\":1e999,\"type\":\"circle\"}}", "number out of range at line 1 column 19"},
-              },
-              read_holder);
+    run_cases(
+        "internally tagged",
+        {
+            {"{\"shape\":{\"r\":2,\"type\":\"circle\"}}", "ok circle 2.0 false 0"},
+            {"{\"shape\":{\"type\":\"square\",\"side\":1,\"x\":[{}]},\"n\":3}", "ok square 1.0 false 3"},
+            {"{\"shape\":[\"circle\",2]}", "ok circle 2.0 false 0"},
+            {"{\"shape\":[\"square\",2,true]}", "ok square 2.0 true 0"},
+            {"{\"shape\":[\"point\"]}", "ok point 0.0 false 0"},
+            {"{\"shape\":{\"type\":\"point\",\"x\":[1]}}", "ok point 0.0 false 0"},
+            {"{\"shape\":{\"type\":\"circle\"},\"n\":1}", "missing field `r` at line 1 column 26"},
+            {"{\"shape\":{\"type\":\"circle\"}\n}", "missing field `r` at line 2 column 1"},
+            {"[[\"circle\"], 5]",
+             "invalid length 0, expected struct variant Shape::Circle with 1 element at line 1 column 13"},
+            {"{\"shape\":{\"type\":\"circle\",\"r\":\"x\"}}",
+             "invalid type: string \"x\", expected f64 at line 1 column 35"},
+            {"{\"shape\":{\"type\":\"circle\",\"r\":1,\"r\":2}}", "duplicate field `r` at line 1 column 39"},
+            {"{\"shape\":{\"type\":\"circle\",\"type\":\"circle\"}}", "duplicate field `type` at line 1 column 32"},
+            {"{\"shape\":{\"r\":1}}", "missing field `type` at line 1 column 16"},
+            {"{\"shape\":[]}", "missing field `type` at line 1 column 11"},
+            {"{\"shape\":{\"type\":\"Circle\"}}",
+             "unknown variant `Circle`, expected one of `circle`, `square`, `point` at line 1 column 25"},
+            {"{\"shape\":{\"type\":5}}", "invalid type: integer `5`, expected variant identifier at line 1 column 18"},
+            {"{\"shape\":null}", "invalid type: null, expected internally tagged enum Shape at line 1 column 13"},
+            {"{\"shape\":[\"point\",1]}", "invalid length 1, expected 0 elements in sequence at line 1 column 21"},
+            {"{\"shape\":[\"square\",1,true,3]}",
+             "invalid length 3, expected 2 elements in sequence at line 1 column 29"},
+            {"{\"shape\":[\"circle\",[1,2,3]]}", "invalid type: sequence, expected f64 at line 1 column 28"},
+            {"{\"shape\":{\"r\":\"x\",\"type\":\"circle\",}}", "trailing comma at line 1 column 35"},
+            {"{\"shape\":{\"r\":1e999,\"type\":\"circle\"}}", "number out of range at line 1 column 19"},
+        },
+        read_holder);
     run_cases("externally tagged",
               {
                   {"[{\"Push\":{\"v\":1}}, {\"Wake\":[3]}]", "ok Push=1.0;Wake=3.0;"},
@@ -548,11 +554,12 @@ void test_json_reader() {
                   {"\"step\"", "ok 1"},
                   {"{\"ease_in\": null}", "ok 2"},
                   {"{\"step\":1}", "invalid type: integer `1`, expected unit at line 1 column 9"},
-                  {"\"Step\"", "unknown variant `Step`, expected one of `linear`, `step`, `ease_in` at line 1 column 6"},
+                  {"\"Step\"",
+                   "unknown variant `Step`, expected one of `linear`, `step`, `ease_in` at line 1 column 6"},
               },
               [](Reader& r) { return std::to_string(r.read_unit_variant(kEaseNames)); });
     check_eq(json::unknown_variant_message("x", std::span<const std::string_view>(kEaseNames, 1)),
-          "unknown variant `x`, expected `linear`", "unknown variant, one name");
+             "unknown variant `x`, expected `linear`", "unknown variant, one name");
 
     // Numbers agree bit for bit with std::from_chars (the reader takes a
     // shortcut for short decimals).
@@ -667,7 +674,8 @@ void test_memory_limits() {
     };
     for (const Case& c : limits) check_eq(limit_text(c.text), c.want, std::string("cgroup limit ") + c.text);
 
-    const std::string v2_mount = "30 23 0:26 / /sys/fs/cgroup rw,nosuid,nodev shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
+    const std::string v2_mount =
+        "30 23 0:26 / /sys/fs/cgroup rw,nosuid,nodev shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
     const std::string v1_mounts =
         "33 32 0:30 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
         "36 32 0:33 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n"
@@ -685,8 +693,7 @@ void test_memory_limits() {
         {"hybrid v1 memory and v2", "4:memory:/jobs/abc\n1:cpu:/\n0::/\n", v1_mounts,
          "/sys/fs/cgroup/memory/jobs/abc/memory.limit_in_bytes | /sys/fs/cgroup/memory/jobs/memory.limit_in_bytes | "
          "/sys/fs/cgroup/memory/memory.limit_in_bytes | /sys/fs/cgroup/unified/memory.max"},
-        {"v1 co-mounted controllers", "5:cpu,memory:/a\n",
-         "36 32 0:33 / /cg rw - cgroup cgroup rw,cpu,memory\n",
+        {"v1 co-mounted controllers", "5:cpu,memory:/a\n", "36 32 0:33 / /cg rw - cgroup cgroup rw,cpu,memory\n",
          "/cg/a/memory.limit_in_bytes | /cg/memory.limit_in_bytes"},
         {"v1 mount root is the container", "4:memory:/docker/abc\n",
          "36 32 0:33 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n",
@@ -706,7 +713,8 @@ void test_memory_limits() {
         {"empty", "", "", ""},
     };
     for (const FilesCase& c : files)
-        check_eq(joined(num::cgroup_limit_files(c.cgroup, c.mountinfo)), c.want, std::string("cgroup files: ") + c.name);
+        check_eq(joined(num::cgroup_limit_files(c.cgroup, c.mountinfo)), c.want,
+                 std::string("cgroup files: ") + c.name);
 
     // The address-space and data rlimits bound the guard: lower each to half
     // of what the process may use now and read the limits again.

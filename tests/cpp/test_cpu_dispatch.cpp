@@ -18,24 +18,22 @@ std::string name(SimdLevel level) { return quorvindel::cpu::simd_level_name(leve
 
 void requests_are_parsed_and_capped() {
     const SimdLevel B = SimdLevel::Baseline, A2 = SimdLevel::Avx2, A5 = SimdLevel::Avx512;
-    const SimdRequest ok = SimdRequest::Honoured, bad = SimdRequest::Unrecognised,
-                      capped = SimdRequest::Unsupported;
+    const SimdRequest ok = SimdRequest::Honoured, bad = SimdRequest::Unrecognised, capped = SimdRequest::Unsupported;
     const struct {
         const char* request;
         SimdLevel supported, level;
         SimdRequest how;
     } rows[] = {
-        {nullptr, A5, A5, ok},        {nullptr, B, B, ok},          {"", A2, A2, ok},
-        {"baseline", A5, B, ok},      {"baseline", B, B, ok},       {"avx2", A5, A2, ok},
-        {"avx2", A2, A2, ok},         {"avx2", B, B, capped},       {"avx512", A5, A5, ok},
-        {"avx512", A2, A2, capped},   {"avx512", B, B, capped},     {"AVX2", A5, A5, bad},
-        {"avx2 ", A5, A5, bad},       {"sse2", A2, A2, bad},        {"avx", A5, A5, bad},
-        {"avx512f", A5, A5, bad},     {"native", B, B, bad},
+        {nullptr, A5, A5, ok},  {nullptr, B, B, ok},        {"", A2, A2, ok},         {"baseline", A5, B, ok},
+        {"baseline", B, B, ok}, {"avx2", A5, A2, ok},       {"avx2", A2, A2, ok},     {"avx2", B, B, capped},
+        {"avx512", A5, A5, ok}, {"avx512", A2, A2, capped}, {"avx512", B, B, capped}, {"AVX2", A5, A5, bad},
+        {"avx2 ", A5, A5, bad}, {"sse2", A2, A2, bad},      {"avx", A5, A5, bad},     {"avx512f", A5, A5, bad},
+        {"native", B, B, bad},
     };
     for (const auto& row : rows) {
         const auto got = quorvindel::cpu::choose_simd_level(row.request, row.supported);
-        const std::string what = std::string("request '") + (row.request ? row.request : "(unset)") +
-                                 "' on " + name(row.supported);
+        const std::string what =
+            std::string("request '") + (row.request ? row.request : "(unset)") + "' on " + name(row.supported);
         check_eq(name(got.level), name(row.level), what + ": level");
         check(got.request == row.how, what + ": how the request was taken");
     }
@@ -74,7 +72,11 @@ void pick_hands_out_the_highest_version_allowed() {
         int want;
         const char* what;
     } rows[] = {
-        {version_avx2, version_avx512, l == 2 ? 5 : l == 1 ? 2 : 0, "all three versions"},
+        {version_avx2, version_avx512,
+         l == 2   ? 5
+         : l == 1 ? 2
+                  : 0,
+         "all three versions"},
         {nullptr, version_avx512, l == 2 ? 5 : 0, "no AVX2 version"},
         {version_avx2, nullptr, l >= 1 ? 2 : 0, "no AVX-512 version"},
         {nullptr, nullptr, 0, "baseline only"},

@@ -43,9 +43,8 @@ static void random_boxes() {
         double box, cutoff;
         bool expect_list;
     } rows[] = {
-        {500, 8.5, 2.5, true},   {2000, 13.3, 2.5, true}, {300, 30.0, 1.2, true},
-        {400, 9.0, 1.0, true},   {800, 10.0, 3.0, false}, {500, 8.4, 4.3, false},
-        {400, 1e6, 2.5e4, true}, {400, 6.0, 0.6, true},
+        {500, 8.5, 2.5, true},   {2000, 13.3, 2.5, true}, {300, 30.0, 1.2, true},  {400, 9.0, 1.0, true},
+        {800, 10.0, 3.0, false}, {500, 8.4, 4.3, false},  {400, 1e6, 2.5e4, true}, {400, 6.0, 0.6, true},
     };
     for (const auto& r : rows) {
         std::vector<Vec3> pos = random_positions(rng, r.n, r.box);
@@ -159,8 +158,8 @@ static void reuse_and_rebuild() {
     base[1] = {0.02, L - 0.03, 5.0};
     const struct {
         const char* what;
-        Vec3 move0;       // displacement of atom 0
-        Vec3 move_rest;   // displacement of every other atom
+        Vec3 move0;      // displacement of atom 0
+        Vec3 move_rest;  // displacement of every other atom
         bool rebuild;
     } rows[] = {
         {"nothing moves", {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, false},
@@ -198,11 +197,11 @@ static void across_faces() {
         double near, far;  // coordinates of the two atoms along the axis
         bool interact;
     } rows[] = {
-        {rc - 1e-12, L, true},         {rc, L, false},
-        {rc + 1e-12, L, false},        {rc - 1e-9, L - 1e-12, true},
-        {L - rc + 1e-12, 0.0, true},   {L - rc - 1e-12, 0.0, false},
-        {L - rc + 1e-9, 1e-12, true},  {rc - 0.3, L - 0.1, true},
-        {L - rc + 0.05, 0.1, false},   {1.0, L - 1.0, true},
+        {rc - 1e-12, L, true},        {rc, L, false},
+        {rc + 1e-12, L, false},       {rc - 1e-9, L - 1e-12, true},
+        {L - rc + 1e-12, 0.0, true},  {L - rc - 1e-12, 0.0, false},
+        {L - rc + 1e-9, 1e-12, true}, {rc - 0.3, L - 0.1, true},
+        {L - rc + 0.05, 0.1, false},  {1.0, L - 1.0, true},
     };
     for (int axis = 0; axis < 3; ++axis)
         for (const auto& r : rows) {

@@ -29,9 +29,8 @@ static bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a)
 static SimpleMesh sphere_soup(const Vec3& c, double r, std::uint64_t cells) {
     const std::array<double, 6> bounds{c[0] - 1.3 * r, c[0] + 1.3 * r, c[1] - 1.3 * r,
                                        c[1] + 1.3 * r, c[2] - 1.3 * r, c[2] + 1.3 * r};
-    const MarchingCubes mc = MarchingCubes::from_function(cells, cells, cells, bounds, [&](const Vec3& p) {
-        return distance(p, c) - r;
-    });
+    const MarchingCubes mc =
+        MarchingCubes::from_function(cells, cells, cells, bounds, [&](const Vec3& p) { return distance(p, c) - r; });
     MarchingCubesResult res = mc.extract(0.0);
     return SimpleMesh{std::move(res.positions), std::move(res.triangles)};
 }
@@ -207,7 +206,8 @@ static void marching_cubes_closed_on_random_fields() {
         const MarchingCubesResult r = mc.extract(0.0);
         std::map<std::tuple<long long, long long, long long>, std::size_t> ids;
         auto id = [&](const Vec3& p) {
-            const auto key = std::make_tuple(std::llround(p[0] * 1e9), std::llround(p[1] * 1e9), std::llround(p[2] * 1e9));
+            const auto key =
+                std::make_tuple(std::llround(p[0] * 1e9), std::llround(p[1] * 1e9), std::llround(p[2] * 1e9));
             return ids.emplace(key, ids.size()).first->second;
         };
         std::map<std::pair<std::size_t, std::size_t>, int> half;

@@ -60,8 +60,10 @@ static std::vector<std::uint8_t> reference(const RenderInput& in) {
         double nx = 0, ny = 0, nz = 1;
         if (3 * i + 2 < n.size()) nx = n[3 * i], ny = n[3 * i + 1], nz = n[3 * i + 2];
         const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (len < 1e-15) nx = 0, ny = 0, nz = 1;
-        else nx /= len, ny /= len, nz /= len;
+        if (len < 1e-15)
+            nx = 0, ny = 0, nz = 1;
+        else
+            nx /= len, ny /= len, nz /= len;
         double col[3] = {in.base_color[0], in.base_color[1], in.base_color[2]};
         if (in.scalars && in.colormap) {
             const double sc = i < in.scalars->size() ? (*in.scalars)[i] : 0.0;
@@ -149,8 +151,8 @@ static void compare(const Case& c, std::uint32_t w, std::uint32_t h) {
         std::size_t diff = 0;
         for (std::size_t k = 0; k < got.size(); ++k) diff += got[k] != want[k];
         check(diff == 0, c.name + " " + std::to_string(w) + "x" + std::to_string(h) +
-                             (simd ? " (dispatched kernel)" : " (SSE2/scalar kernel)") + ": " +
-                             std::to_string(diff) + " bytes differ");
+                             (simd ? " (dispatched kernel)" : " (SSE2/scalar kernel)") + ": " + std::to_string(diff) +
+                             " bytes differ");
     }
 }
 
@@ -215,8 +217,9 @@ static Case grid() {
 // A far layer, then two coincident tilted layers nearer: drawn nearest
 // first, the depth ties must still go to the earlier layer.
 static Case layers() {
-    return layered_grid("coincident layers behind a far one", 6, 3,
-                        [](int layer, double x, double y) { return (layer == 0 ? 0.5 : 0.0) + 0.1 * x - 0.05 * y; }, 5);
+    return layered_grid(
+        "coincident layers behind a far one", 6, 3,
+        [](int layer, double x, double y) { return (layer == 0 ? 0.5 : 0.0) + 0.1 * x - 0.05 * y; }, 5);
 }
 
 static Case odd_values() {
@@ -233,8 +236,15 @@ static Case odd_values() {
 
 int main() {
     const std::uint32_t sizes[][2] = {{64, 64}, {200, 120}, {257, 383}, {1, 1}, {3, 700}};
-    const Case cases[] = {sphere(24, 48, false), sphere(24, 48, true), sphere(3, 5, false), soup(300, 0.3, true, 1),
-                          soup(2000, 0.05, false, 2), soup(40, 1.5, true, 3), grid(), layers(), odd_values()};
+    const Case cases[] = {sphere(24, 48, false),
+                          sphere(24, 48, true),
+                          sphere(3, 5, false),
+                          soup(300, 0.3, true, 1),
+                          soup(2000, 0.05, false, 2),
+                          soup(40, 1.5, true, 3),
+                          grid(),
+                          layers(),
+                          odd_values()};
     for (const Case& c : cases)
         for (const auto& s : sizes) compare(c, s[0], s[1]);
     compare(sphere(64, 128, false), 1024, 1024);

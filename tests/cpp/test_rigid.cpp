@@ -90,7 +90,8 @@ static void joint_pass() {
         const std::string t = joint_type_name(type);
         check(std::abs(b[0].position[0] - 0.8) < 1e-15, t + ": body A moves 0.8");
         check(std::abs(b[1].position[0] - 2.2) < 1e-15, t + ": body B moves -0.8");
-        check(b[1].position[0] - b[0].position[0] == 3.0 - 2 * 0.8 || std::abs(b[1].position[0] - b[0].position[0] - 1.4) < 1e-15,
+        check(b[1].position[0] - b[0].position[0] == 3.0 - 2 * 0.8 ||
+                  std::abs(b[1].position[0] - b[0].position[0] - 1.4) < 1e-15,
               t + ": 1.4 apart");
         check(vec_eq(b[0].velocity, {0, 0, 0}), t + ": velocities untouched");
         check(w.time == 0.0 && p.step_count() == 1, t + ": dt 0 still counts the substep");

@@ -49,8 +49,13 @@ static void lift_and_drag_curves() {
 
 static void wing_with_table_curves() {
     // Air from +x on a wing facing up: alpha 0, so the tables are read at 0.
-    WingSurface w{TableLift{{{-1.0, -0.5}, {1.0, 1.5}}}, TableDrag{{{-1.0, 0.2}, {1.0, 0.2}}}, {0.0, 0.0, 0.0},
-                  {0.0, 1.0, 0.0}, 1.0, 1.0, 2.0};
+    WingSurface w{TableLift{{{-1.0, -0.5}, {1.0, 1.5}}},
+                  TableDrag{{{-1.0, 0.2}, {1.0, 0.2}}},
+                  {0.0, 0.0, 0.0},
+                  {0.0, 1.0, 0.0},
+                  1.0,
+                  1.0,
+                  2.0};
     const Mat3 identity{{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}};
     const auto [f, r] = w.compute({-10.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, identity);
     const double q = 10.0 * ((2.0 * 0.5) * 10.0);

@@ -53,8 +53,8 @@ static void streamline_stops_in_still_cell() {
 }
 
 static void stress_output() {
-    StressVisualizer v{{StressTensor{10, 30, 20, 5, 0, 0}, StressTensor{3, 1, 2, 0, 0, 0},
-                        StressTensor{1, 2, 3, 0, 0, 0}}};
+    StressVisualizer v{
+        {StressTensor{10, 30, 20, 5, 0, 0}, StressTensor{3, 1, 2, 0, 0, 0}, StressTensor{1, 2, 3, 0, 0, 0}}};
     const auto o = v.compute(0);
     check(o.has_value(), "tensor 0 exists");
     check(o->principal_values == std::array<double, 3>{30, 20, 10}, "principal values sorted");
@@ -74,8 +74,7 @@ static void stress_output() {
 static void particles_and_transfer() {
     ParticleRenderer p({0, 0, 0, 1, 1, 1, 9});
     check(p.particle_count() == 2 && p.radii == std::vector<double>{0.05, 0.05}, "two particles, radii 0.05");
-    check(p.colors.size() == 8 && p.colors[0] == 0.8 && p.colors[1] == 0.4 && p.colors[2] == 0.1 &&
-              p.colors[3] == 1.0,
+    check(p.colors.size() == 8 && p.colors[0] == 0.8 && p.colors[1] == 0.4 && p.colors[2] == 0.1 && p.colors[3] == 1.0,
           "eight colour values, orange");
     p.set_uniform_radius(0.2);
     check(p.radii == std::vector<double>{0.2, 0.2}, "uniform radius");

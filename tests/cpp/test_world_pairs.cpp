@@ -34,9 +34,9 @@ struct Scene {
     double baumgarte;
     double dt;
     int steps;
-    double speed;       // initial speeds up to this
-    bool churn;         // remove and add bodies before every step
-    int bad_step;       // step before which one body gets bad_value as x (-1: never)
+    double speed;  // initial speeds up to this
+    bool churn;    // remove and add bodies before every step
+    int bad_step;  // step before which one body gets bad_value as x (-1: never)
     double bad_value;
     bool grid_expected;  // the grid runs in at least one step when asked for
     Layout layout = Layout::Random;
@@ -90,8 +90,8 @@ PhysicsWorld build(const Scene& s, PairSearch search, std::uint64_t seed) {
     w.set_pair_search(search);
     SceneRng g(seed);
     for (int i = 0; i < s.bodies; ++i) {
-        const bool large = s.layout == Layout::LargeFirst ? i < s.large
-                                                          : i * s.large / s.bodies != (i + 1) * s.large / s.bodies;
+        const bool large =
+            s.layout == Layout::LargeFirst ? i < s.large : i * s.large / s.bodies != (i + 1) * s.large / s.bodies;
         const Handle h = w.add_rigid_body(random_body(g, s, large, i));
         if (g.below(10) == 0) w.sleep_body(h);
     }
@@ -142,7 +142,8 @@ std::string difference(const PhysicsWorld& a, const PhysicsWorld& b) {
     }
     const auto& ca = a.contacts();
     const auto& cb = b.contacts();
-    if (ca.size() != cb.size()) return "contact count " + std::to_string(ca.size()) + " vs " + std::to_string(cb.size());
+    if (ca.size() != cb.size())
+        return "contact count " + std::to_string(ca.size()) + " vs " + std::to_string(cb.size());
     for (std::size_t k = 0; k < ca.size(); ++k) {
         const ContactResult &x = ca[k], &y = cb[k];
         if (x.body_a != y.body_a || x.body_b != y.body_b || !same_bits(x.contact_point, y.contact_point) ||
@@ -160,16 +161,20 @@ const Scene kScenes[] = {
     {"strong pushes chain through a pile", 500, 3.0, 0.1, 0.5, 0, 0.0, 2.5, 1.0 / 30.0, 40, 0.5, false, -1, 0.0, true},
     {"pushes of many cells", 400, 6.0, 0.05, 0.2, 0, 0.0, 40.0, 0.01, 30, 0.0, false, -1, 0.0, true},
     {"large spheres among small ones", 600, 8.0, 0.1, 0.4, 6, 5.0, 0.8, 1.0 / 60.0, 40, 2.0, false, -1, 0.0, true},
-    {"large spheres first", 600, 2.5, 0.1, 0.3, 8, 1.5, 4.0, 1.0 / 60.0, 30, 1.0, false, -1, 0.0, true, Layout::LargeFirst},
-    {"too many large spheres to leave out", 600, 8.0, 0.1, 0.3, 40, 3.0, 0.5, 1.0 / 60.0, 20, 1.0, false, -1, 0.0, true},
+    {"large spheres first", 600, 2.5, 0.1, 0.3, 8, 1.5, 4.0, 1.0 / 60.0, 30, 1.0, false, -1, 0.0, true,
+     Layout::LargeFirst},
+    {"too many large spheres to leave out", 600, 8.0, 0.1, 0.3, 40, 3.0, 0.5, 1.0 / 60.0, 20, 1.0, false, -1, 0.0,
+     true},
     {"removals and re-adds", 500, 4.0, 0.1, 0.5, 2, 2.5, 0.5, 1.0 / 60.0, 50, 1.0, true, -1, 0.0, true},
     {"a NaN position", 400, 4.0, 0.1, 0.5, 0, 0.0, 0.2, 1.0 / 60.0, 12, 1.0, false, 4, kNaN, true},
     {"an infinite position", 400, 4.0, 0.1, 0.5, 0, 0.0, 0.2, 1.0 / 60.0, 12, 1.0, false, 4, kInf, true},
     {"pushes that overflow", 300, 3.0, 0.1, 0.5, 0, 0.0, 1e308, 1.0 / 60.0, 6, 1.0, false, -1, 0.0, true},
-    {"pushes that overflow on a lattice", 343, 0.0, 0.4, 0.5, 0, 0.0, 1e308, 1.0 / 60.0, 4, 0.0, false, -1, 0.0, true, Layout::Lattice},
+    {"pushes that overflow on a lattice", 343, 0.0, 0.4, 0.5, 0, 0.0, 1e308, 1.0 / 60.0, 4, 0.0, false, -1, 0.0, true,
+     Layout::Lattice},
     {"lattice", 1000, 0.0, 0.3, 0.45, 0, 0.0, 0.6, 1.0 / 60.0, 30, 0.0, false, -1, 0.0, true, Layout::Lattice},
     {"pushes past the grid's range", 300, 3.0, 0.1, 0.5, 0, 0.0, 1e8, 1.0 / 60.0, 6, 1.0, false, -1, 0.0, true},
-    {"two clusters far apart", 1500, 4.0, 0.1, 0.5, 0, 0.0, 0.8, 1.0 / 60.0, 20, 1.0, false, -1, 0.0, true, Layout::TwoClusters},
+    {"two clusters far apart", 1500, 4.0, 0.1, 0.5, 0, 0.0, 0.8, 1.0 / 60.0, 20, 1.0, false, -1, 0.0, true,
+     Layout::TwoClusters},
     {"far outlier", 500, 3.0, 0.1, 0.5, 0, 0.0, 0.5, 1.0 / 60.0, 20, 1.0, false, 3, 1e12, true},
     {"dt below the floor", 500, 3.0, 0.1, 0.5, 0, 0.0, 0.4, 1e-7, 20, 1.0, false, -1, 0.0, true},
     {"zero dt", 400, 3.0, 0.1, 0.5, 0, 0.0, 0.4, 0.0, 5, 1.0, false, -1, 0.0, true},
@@ -210,8 +215,8 @@ static void grid_matches_all_pairs() {
         check(grid_diff.empty(), std::string(s.name) + ", grid: " + grid_diff);
         check(auto_diff.empty(), std::string(s.name) + ", automatic: " + auto_diff);
         check(contacts > 0, std::string(s.name) + ": the scene has contacts");
-        check((grid_steps > 0) == s.grid_expected, std::string(s.name) + ": grid used in " +
-                                                       std::to_string(grid_steps) + " steps");
+        check((grid_steps > 0) == s.grid_expected,
+              std::string(s.name) + ": grid used in " + std::to_string(grid_steps) + " steps");
     }
 }
 

@@ -15,26 +15,25 @@ namespace {
 
 // Read-write unsigned field whose setter raises OverflowError for negatives.
 template <class C>
-void u64_field(nb::class_<C>& cls, const char* name, std::uint64_t C::*member, const char* doc) {
+void u64_field(nb::class_<C>& cls, const char* name, std::uint64_t C::* member, const char* doc) {
     cls.def_prop_rw(
-        name, [member](const C& c) { return c.*member; }, [member](C& c, U64 v) { c.*member = v; },
-        nb::arg("v"), doc);
+        name, [member](const C& c) { return c.*member; }, [member](C& c, U64 v) { c.*member = v; }, nb::arg("v"), doc);
 }
 
 template <class C>
-void f64_field(nb::class_<C>& cls, const char* name, double C::*member, const char* doc) {
+void f64_field(nb::class_<C>& cls, const char* name, double C::* member, const char* doc) {
     cls.def_prop_rw(
-        name, [member](const C& c) { return c.*member; }, [member](C& c, double v) { c.*member = v; },
-        nb::arg("v"), doc);
+        name, [member](const C& c) { return c.*member; }, [member](C& c, double v) { c.*member = v; }, nb::arg("v"),
+        doc);
 }
 
 template <class C>
-void f64_read(nb::class_<C>& cls, const char* name, double C::*member, const char* doc) {
+void f64_read(nb::class_<C>& cls, const char* name, double C::* member, const char* doc) {
     cls.def_prop_ro(name, [member](const C& c) { return c.*member; }, doc);
 }
 
 template <class C>
-void u64_read(nb::class_<C>& cls, const char* name, std::uint64_t C::*member, const char* doc) {
+void u64_read(nb::class_<C>& cls, const char* name, std::uint64_t C::* member, const char* doc) {
     cls.def_prop_ro(name, [member](const C& c) { return c.*member; }, doc);
 }
 
@@ -70,10 +69,10 @@ void bind_snapshots(nb::module_& sub) {
     auto pa = add_class<PA>(sub, "PyPhysicsAnalytics",
                             "Master analytics object for a simulation.\n\n"
                             "Holds snapshot history and delegates to sub-trackers.");
-    pa.def("__init__", [](PA* self, U64 max) { new (self) PA(max); }, nb::arg("max_snapshots"))
+    pa.def(
+          "__init__", [](PA* self, U64 max) { new (self) PA(max); }, nb::arg("max_snapshots"))
         .def_prop_rw(
-            "snapshots",
-            [](const PA& a) { return std::vector<an::Snapshot>(a.snapshots.begin(), a.snapshots.end()); },
+            "snapshots", [](const PA& a) { return std::vector<an::Snapshot>(a.snapshots.begin(), a.snapshots.end()); },
             [](PA& a, std::vector<an::Snapshot> v) { a.snapshots.assign(v.begin(), v.end()); }, nb::arg("v"),
             "Get snapshots.")
         .def("snapshot", &PA::snapshot, nb::arg("snap"), "Record a new snapshot.")
@@ -99,13 +98,16 @@ void bind_snapshots(nb::module_& sub) {
 void bind_trackers(nb::module_& sub) {
     using ET = an::EnergyTracker;
     auto et = add_class<ET>(sub, "PyEnergyTracker", "Tracks kinetic, potential, and total energy over time.");
-    et.def("__init__", [](ET* self, U64 cap, double thr) { new (self) ET(cap, thr); }, nb::arg("capacity"),
-           nb::arg("anomaly_threshold"))
+    et.def(
+          "__init__", [](ET* self, U64 cap, double thr) { new (self) ET(cap, thr); }, nb::arg("capacity"),
+          nb::arg("anomaly_threshold"))
         .def_prop_ro(
             "history", [](const ET& t) { return rows_as_tuples<4>(t.history); },
             "Get history as list of (time, ke, pe, total) tuples.")
-        .def_prop_ro("capacity", [](const ET& t) { return t.capacity; }, "Get capacity.")
-        .def_prop_ro("anomaly_threshold", [](const ET& t) { return t.anomaly_threshold; }, "Get anomaly_threshold.")
+        .def_prop_ro(
+            "capacity", [](const ET& t) { return t.capacity; }, "Get capacity.")
+        .def_prop_ro(
+            "anomaly_threshold", [](const ET& t) { return t.anomaly_threshold; }, "Get anomaly_threshold.")
         .def_prop_ro(
             "anomalies", [](const ET& t) { return t.anomalies; },
             "Get anomalies as list of (step_index, delta_energy) tuples.")
@@ -121,9 +123,12 @@ void bind_trackers(nb::module_& sub) {
         .def_prop_ro(
             "history", [](const MT& t) { return rows_as_tuples<3>(t.history); },
             "Get history as list of (time, lin_mom, ang_mom) tuples.")
-        .def_prop_ro("initial_linear", [](const MT& t) { return t.initial_linear; }, "Get initial_linear.")
-        .def_prop_ro("initial_angular", [](const MT& t) { return t.initial_angular; }, "Get initial_angular.")
-        .def_prop_ro("tolerance", [](const MT& t) { return t.tolerance; }, "Get tolerance.")
+        .def_prop_ro(
+            "initial_linear", [](const MT& t) { return t.initial_linear; }, "Get initial_linear.")
+        .def_prop_ro(
+            "initial_angular", [](const MT& t) { return t.initial_angular; }, "Get initial_angular.")
+        .def_prop_ro(
+            "tolerance", [](const MT& t) { return t.tolerance; }, "Get tolerance.")
         .def("record", &MT::record, nb::arg("time"), nb::arg("linear_mag"), nb::arg("angular_mag"), "Record a step.")
         .def("linear_conserved", &MT::linear_conserved, "True if linear momentum is conserved within tolerance.")
         .def("angular_conserved", &MT::angular_conserved, "True if angular momentum is conserved within tolerance.")
@@ -137,8 +142,9 @@ std::tuple<std::uint32_t, std::uint32_t, std::uint64_t> pair_tuple(const an::Pai
 void bind_statistics(nb::module_& sub) {
     using CS = an::CollisionStats;
     auto cs = add_class<CS>(sub, "PyCollisionStats", "Statistics about collisions over the simulation.");
-    cs.def("__init__", [](CS* self, U64 n_bins, double max_impulse) { new (self) CS(n_bins, max_impulse); },
-           nb::arg("n_bins"), nb::arg("max_impulse"))
+    cs.def(
+          "__init__", [](CS* self, U64 n_bins, double max_impulse) { new (self) CS(n_bins, max_impulse); },
+          nb::arg("n_bins"), nb::arg("max_impulse"))
         .def_prop_ro(
             "pair_counts",
             [](const CS& c) {
@@ -147,7 +153,8 @@ void bind_statistics(nb::module_& sub) {
                 return out;
             },
             "Get pair_counts.")
-        .def_prop_ro("impulse_histogram", [](const CS& c) { return c.impulse_histogram; }, "Get impulse_histogram.")
+        .def_prop_ro(
+            "impulse_histogram", [](const CS& c) { return c.impulse_histogram; }, "Get impulse_histogram.")
         .def(
             "record_collision",
             [](CS& c, U32 a, U32 b, double impulse, double depth) { c.record_collision(a, b, impulse, depth); },
@@ -168,7 +175,8 @@ void bind_statistics(nb::module_& sub) {
 
     using SS = an::SleepStats;
     auto ss = add_class<SS>(sub, "PySleepStats", "Statistics about body sleep/wake behaviour.");
-    ss.def("__init__", [](SS* self, U64 cap) { new (self) SS(cap); }, nb::arg("capacity"))
+    ss.def(
+          "__init__", [](SS* self, U64 cap) { new (self) SS(cap); }, nb::arg("capacity"))
         .def_prop_ro(
             "sleeping_fraction_history", [](const SS& s) { return rows_as_tuples<2>(s.sleeping_fraction_history); },
             "Get sleeping_fraction_history as list of (time, fraction) tuples.")
@@ -188,7 +196,8 @@ void bind_statistics(nb::module_& sub) {
     auto ct = add_class<CT>(sub, "PyConstraintStats", "Solver and constraint quality statistics.");
     ct.def(nb::init<>())
         .def(
-            "record", [](CT& c, double residual, U32 iterations, double fraction) { c.record(residual, iterations, fraction); },
+            "record",
+            [](CT& c, double residual, U32 iterations, double fraction) { c.record(residual, iterations, fraction); },
             nb::arg("residual"), nb::arg("iterations"), nb::arg("warm_start_fraction"), "Record a solver step.")
         .def("is_converging", &CT::is_converging, nb::arg("threshold"), "True if the solver is converging well.");
     f64_read(ct, "mean_residual", &CT::mean_residual, "Get mean_residual.");
@@ -208,7 +217,8 @@ void bind_statistics(nb::module_& sub) {
 
     using PT = an::PerformanceTracker;
     auto pt = add_class<PT>(sub, "PyPerformanceTracker", "Tracks per-step performance timings.");
-    pt.def("__init__", [](PT* self, U64 cap) { new (self) PT(cap); }, nb::arg("capacity"))
+    pt.def(
+          "__init__", [](PT* self, U64 cap) { new (self) PT(cap); }, nb::arg("capacity"))
         .def_prop_rw(
             "history", [](const PT& p) { return std::vector<ST>(p.history.begin(), p.history.end()); },
             [](PT& p, std::vector<ST> v) { p.history.assign(v.begin(), v.end()); }, nb::arg("v"),
@@ -223,8 +233,9 @@ void bind_statistics(nb::module_& sub) {
 void bind_benchmark(nb::module_& sub) {
     using B = an::Benchmark;
     auto b = add_class<B>(sub, "PyBenchmark", "Benchmarks a physics simulation over N steps.");
-    b.def("__init__", [](B* self, U64 bodies, U64 constraints) { new (self) B(bodies, constraints); },
-          nb::arg("body_count"), nb::arg("constraint_count"))
+    b.def(
+         "__init__", [](B* self, U64 bodies, U64 constraints) { new (self) B(bodies, constraints); },
+         nb::arg("body_count"), nb::arg("constraint_count"))
         .def(
             "run", [](B& b, U64 n, double cost) { b.run(n, cost); }, nb::arg("n_steps"), nb::arg("step_cost_ms"),
             "Run `n_steps` of a mock simulation with artificial cost.")
@@ -237,7 +248,7 @@ void bind_benchmark(nb::module_& sub) {
 }
 
 template <class C, class M>
-void tracker_field(nb::class_<an::SimulationReport>& cls, const char* name, M an::SimulationReport::*member,
+void tracker_field(nb::class_<an::SimulationReport>& cls, const char* name, M an::SimulationReport::* member,
                    const char* doc) {
     cls.def_prop_rw(
         name, [member](const an::SimulationReport& r) { return r.*member; },
@@ -273,7 +284,8 @@ void bind_exporter(nb::module_& sub) {
                 std::vector<std::tuple<double, std::uint32_t, double, double, double, double, double, double, double>>
                     out;
                 out.reserve(d.rows.size());
-                for (const auto& r : d.rows) out.emplace_back(r.time, r.body_id, r.px, r.py, r.pz, r.vx, r.vy, r.vz, r.ke);
+                for (const auto& r : d.rows)
+                    out.emplace_back(r.time, r.body_id, r.px, r.py, r.pz, r.vx, r.vy, r.vz, r.ke);
                 return out;
             },
             "Get all rows as list of tuples.")
@@ -286,7 +298,8 @@ void bind_exporter(nb::module_& sub) {
             "Record a body state.")
         .def("to_csv", &D::to_csv, "Export all rows to CSV.")
         .def("to_json", &D::to_json, "Export all rows to JSON.")
-        .def("row_count", [](const D& d) { return d.rows.size(); }, "Number of recorded rows.")
+        .def(
+            "row_count", [](const D& d) { return d.rows.size(); }, "Number of recorded rows.")
         .def("clear", [](D& d) { d.rows.clear(); }, "Clear all rows.");
 }
 

@@ -29,28 +29,21 @@ void register_animation(nb::module_& m) {
     add_class<V>(m, "Vec3Track", "Vec3Track(looping)\n\nA keyframe track for Vec3 values (position, scale, etc).")
         .def(
             "__init__", [](V* self, bool looping) { new (self) V{{}, looping}; }, nb::arg("looping"))
-        .def(
-            "add_keyframe",
-            &add_keyframe<V, 3>,
-            nb::arg("time"), nb::arg("value"), nb::arg("ease"),
-            "Add a keyframe at `time` with given `value` and easing.\n"
-            "`ease` should be one of: \"Linear\", \"EaseIn\", \"EaseOut\", \"EaseInOut\", \"Step\".")
+        .def("add_keyframe", &add_keyframe<V, 3>, nb::arg("time"), nb::arg("value"), nb::arg("ease"),
+             "Add a keyframe at `time` with given `value` and easing.\n"
+             "`ease` should be one of: \"Linear\", \"EaseIn\", \"EaseOut\", \"EaseInOut\", \"Step\".")
         .def("sample", &V::sample, nb::arg("t"), "Sample the track at time `t`.")
         .def("duration", &V::duration, "Total duration of the track.")
         .def(
             "len", [](const V& t) { return t.keyframes.size(); }, "Number of keyframes.")
-        .def(
-            "is_empty", [](const V& t) { return t.keyframes.empty(); }, "`true` if no keyframes.");
+        .def("is_empty", [](const V& t) { return t.keyframes.empty(); }, "`true` if no keyframes.");
 
     using Q = an::QuatTrack;
     add_class<Q>(m, "QuatTrack", "QuatTrack(looping)\n\nA keyframe track for quaternion values (orientation).")
         .def(
             "__init__", [](Q* self, bool looping) { new (self) Q{{}, looping}; }, nb::arg("looping"))
-        .def(
-            "add_keyframe",
-            &add_keyframe<Q, 4>,
-            nb::arg("time"), nb::arg("value"), nb::arg("ease"),
-            "Add a keyframe at `time` with quaternion `value [x,y,z,w]` and easing.")
+        .def("add_keyframe", &add_keyframe<Q, 4>, nb::arg("time"), nb::arg("value"), nb::arg("ease"),
+             "Add a keyframe at `time` with quaternion `value [x,y,z,w]` and easing.")
         .def("sample", &Q::sample, nb::arg("t"), "Sample the quaternion at time `t`. Returns `[x, y, z, w]`.")
         .def("duration", &Q::duration, "Total duration.");
 

@@ -34,7 +34,8 @@ void register_ik(nb::module_& m) {
     using C = an::IkChain;
     add_class<C>(m, "IkChain", "IkChain(root, segments)\n\nAn IK chain (root position + joint segments).")
         .def(
-            "__init__", [](C* self, Vec3 root, nb::handle segments) {
+            "__init__",
+            [](C* self, Vec3 root, nb::handle segments) {
                 const auto& r = root.get();
                 new (self) C(r, ik_segments(segments));
             },

@@ -36,8 +36,8 @@ NumpyF64 sample_grid(const an::ValueNoise3D& noise, const Tuple<3>& origin_arg, 
     const std::size_t count = num::checked_alloc_count({nz, ny, nx}, sizeof(double), "noise grid size");
     std::vector<double> values(count);
     noise.sample_grid(origin.data(), step.data(), nz, ny, nx, values.data());
-    return numpy_f64(std::move(values), {static_cast<std::size_t>(nz), static_cast<std::size_t>(ny),
-                                         static_cast<std::size_t>(nx)});
+    return numpy_f64(std::move(values),
+                     {static_cast<std::size_t>(nz), static_cast<std::size_t>(ny), static_cast<std::size_t>(nx)});
 }
 
 }  // namespace
@@ -47,7 +47,8 @@ void register_noise(nb::module_& m) {
     add_class<V>(m, "ValueNoise3D",
                  "ValueNoise3D(seed)\n\nSingle-octave 3D value noise with quintic interpolation.\n\n"
                  "Outputs are in `[-1.0, 1.0]` and continuous everywhere.")
-        .def("__init__", [](V* self, U32 seed) { new (self) V(seed.get()); }, nb::arg("seed"))
+        .def(
+            "__init__", [](V* self, U32 seed) { new (self) V(seed.get()); }, nb::arg("seed"))
         .def("seed", &V::seed, "Returns the seed used to initialise this noise instance.")
         .def("sample", &V::sample, nb::arg("x"), nb::arg("y"), nb::arg("z"),
              "Sample noise at (x, y, z). Returns a value in [-1.0, 1.0].")
@@ -57,8 +58,9 @@ void register_noise(nb::module_& m) {
     add_class<F>(m, "FractalNoise",
                  "FractalNoise(seed, octaves)\n\nFractal Brownian motion (fBm) noise.\n\n"
                  "Sums multiple octaves of value noise with persistence / lacunarity scaling.")
-        .def("__init__", [](F* self, U32 seed, U32 octaves) { new (self) F(seed.get(), octaves.get()); },
-             nb::arg("seed"), nb::arg("octaves"))
+        .def(
+            "__init__", [](F* self, U32 seed, U32 octaves) { new (self) F(seed.get(), octaves.get()); },
+            nb::arg("seed"), nb::arg("octaves"))
         .def("seed", &F::seed, "Returns the seed.")
         .def("fbm", &F::sample, nb::arg("x"), nb::arg("y"), nb::arg("z"), "Fractional Brownian motion at (x, y, z).")
         .def("turbulence", &F::turbulence, nb::arg("x"), nb::arg("y"), nb::arg("z"),

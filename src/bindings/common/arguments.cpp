@@ -31,8 +31,16 @@ bool NumberArray::open(PyObject* src) noexcept {
     const Py_ssize_t w = view_.itemsize;
     switch (f[0]) {
         case '?': kind_ = w == 1 ? 'b' : 0; break;
-        case 'b': case 'h': case 'i': case 'l': case 'q': kind_ = 'i'; break;
-        case 'B': case 'H': case 'I': case 'L': case 'Q': kind_ = 'u'; break;
+        case 'b':
+        case 'h':
+        case 'i':
+        case 'l':
+        case 'q': kind_ = 'i'; break;
+        case 'B':
+        case 'H':
+        case 'I':
+        case 'L':
+        case 'Q': kind_ = 'u'; break;
         case 'f': kind_ = w == 4 ? 'f' : 0; break;
         case 'd': kind_ = w == 8 ? 'f' : 0; break;
         default: kind_ = 0;
@@ -79,21 +87,28 @@ void NumberArray::read_f64(double* out, std::size_t row, std::size_t count) cons
                 copy_as_f64<float>(p, stride, n, out);
             break;
         case 'i':
-            if (w == 8) copy_as_f64<std::int64_t>(p, stride, n, out);
-            else if (w == 4) copy_as_f64<std::int32_t>(p, stride, n, out);
-            else if (w == 2) copy_as_f64<std::int16_t>(p, stride, n, out);
-            else copy_as_f64<std::int8_t>(p, stride, n, out);
+            if (w == 8)
+                copy_as_f64<std::int64_t>(p, stride, n, out);
+            else if (w == 4)
+                copy_as_f64<std::int32_t>(p, stride, n, out);
+            else if (w == 2)
+                copy_as_f64<std::int16_t>(p, stride, n, out);
+            else
+                copy_as_f64<std::int8_t>(p, stride, n, out);
             break;
         default:
-            if (w == 8) copy_as_f64<std::uint64_t>(p, stride, n, out);
-            else if (w == 4) copy_as_f64<std::uint32_t>(p, stride, n, out);
-            else if (w == 2) copy_as_f64<std::uint16_t>(p, stride, n, out);
-            else copy_as_f64<std::uint8_t>(p, stride, n, out);
+            if (w == 8)
+                copy_as_f64<std::uint64_t>(p, stride, n, out);
+            else if (w == 4)
+                copy_as_f64<std::uint32_t>(p, stride, n, out);
+            else if (w == 2)
+                copy_as_f64<std::uint16_t>(p, stride, n, out);
+            else
+                copy_as_f64<std::uint8_t>(p, stride, n, out);
     }
 }
 
-void NumberArray::read_int(std::size_t i, std::size_t j, bool* negative,
-                           unsigned long long* magnitude) const noexcept {
+void NumberArray::read_int(std::size_t i, std::size_t j, bool* negative, unsigned long long* magnitude) const noexcept {
     const char* p = static_cast<const char*>(view_.buf) + static_cast<Py_ssize_t>(i) * view_.strides[0];
     if (view_.ndim == 2) p += static_cast<Py_ssize_t>(j) * view_.strides[1];
     const Py_ssize_t w = view_.itemsize;
@@ -114,9 +129,7 @@ void NumberArray::read_int(std::size_t i, std::size_t j, bool* negative,
     *magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
 }
 
-std::string py_type_name(nb::handle h) {
-    return nb::cast<std::string>(nb::str(h.type().attr("__name__")));
-}
+std::string py_type_name(nb::handle h) { return nb::cast<std::string>(nb::str(h.type().attr("__name__"))); }
 
 void already_mutably_borrowed() { throw std::runtime_error("Already mutably borrowed"); }
 
@@ -126,9 +139,8 @@ const std::string& checked_path(const std::string& path) {
 }
 
 void throw_sequence_length(std::size_t expected, std::size_t got) {
-    throw nb::value_error(("expected a sequence of length " + std::to_string(expected) + " (got " +
-                           std::to_string(got) + ")")
-                              .c_str());
+    throw nb::value_error(
+        ("expected a sequence of length " + std::to_string(expected) + " (got " + std::to_string(got) + ")").c_str());
 }
 
 void throw_int_fault(IntFault f) {
@@ -149,7 +161,8 @@ namespace {
 std::string arg_prefix(const char* arg) { return arg ? std::string("argument '") + arg + "': " : std::string(); }
 
 [[noreturn]] void throw_not_sequence(nb::handle h, const char* arg = nullptr) {
-    throw nb::type_error((arg_prefix(arg) + "'" + py_type_name(h) + "' object cannot be converted to 'Sequence'").c_str());
+    throw nb::type_error(
+        (arg_prefix(arg) + "'" + py_type_name(h) + "' object cannot be converted to 'Sequence'").c_str());
 }
 }  // namespace
 
@@ -209,8 +222,7 @@ static T to_checked_int(nb::handle h) {
     long long s = 0;
     unsigned long long u = 0;
     IntFault fault = IntFault::None;
-    if (!nb::detail::quorvindel_int_from_python(h.ptr(), std::is_signed_v<T>, int(sizeof(T) * 8), &s,
-                                                &u, &fault))
+    if (!nb::detail::quorvindel_int_from_python(h.ptr(), std::is_signed_v<T>, int(sizeof(T) * 8), &s, &u, &fault))
         throw nb::type_error(("'" + py_type_name(h) + "' object cannot be interpreted as an integer").c_str());
     if (fault != IntFault::None) throw_int_fault(fault);
     return std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
@@ -226,9 +238,9 @@ nb::tuple expect_tuple(nb::handle h, std::size_t n) {
         throw nb::type_error(("'" + py_type_name(h) + "' object is not an instance of 'tuple'").c_str());
     std::size_t len = static_cast<std::size_t>(PyTuple_GET_SIZE(h.ptr()));
     if (len != n)
-        throw nb::value_error(("expected tuple of length " + std::to_string(n) +
-                               ", but got tuple of length " + std::to_string(len))
-                                  .c_str());
+        throw nb::value_error(
+            ("expected tuple of length " + std::to_string(n) + ", but got tuple of length " + std::to_string(len))
+                .c_str());
     return nb::borrow<nb::tuple>(h);
 }
 

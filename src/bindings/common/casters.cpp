@@ -174,8 +174,8 @@ bool quorvindel_number_rows(PyObject* src, std::size_t width, double* out) noexc
     return true;
 }
 
-bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long long* sv,
-                                unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept {
+bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long long* sv, unsigned long long* uv,
+                                quorvindel::py::IntFault* fault) noexcept {
     using quorvindel::py::IntFault;
     *fault = IntFault::None;
     if (PyLong_CheckExact(src) && quorvindel_inert_number(src)) {  // fits a long long: no error
@@ -205,8 +205,7 @@ bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long lo
         else
             *sv = v;
     } else {
-        unsigned long long hi =
-            bits >= 64 ? std::numeric_limits<unsigned long long>::max() : (1ULL << bits) - 1;
+        unsigned long long hi = bits >= 64 ? std::numeric_limits<unsigned long long>::max() : (1ULL << bits) - 1;
         if (overflow < 0 || (overflow == 0 && v < 0)) {
             *fault = IntFault::Negative;
         } else if (overflow == 0) {
@@ -230,8 +229,8 @@ bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long lo
     return true;
 }
 
-void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool is_signed, int bits,
-                               long long* sv, unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept {
+void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool is_signed, int bits, long long* sv,
+                               unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept {
     using quorvindel::py::IntFault;
     *fault = IntFault::None;
     if (is_signed) {
@@ -241,8 +240,7 @@ void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool
         else
             *sv = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
     } else {
-        const unsigned long long hi =
-            bits >= 64 ? std::numeric_limits<unsigned long long>::max() : (1ULL << bits) - 1;
+        const unsigned long long hi = bits >= 64 ? std::numeric_limits<unsigned long long>::max() : (1ULL << bits) - 1;
         if (negative)
             *fault = IntFault::Negative;
         else if (magnitude > hi)
@@ -286,8 +284,7 @@ bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) no
     return ok;
 }
 
-bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out,
-                               bool* out_of_memory) noexcept {
+bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out, bool* out_of_memory) noexcept {
     *out_of_memory = false;
     out->clear();
     try {

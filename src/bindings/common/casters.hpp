@@ -56,8 +56,12 @@ namespace nanobind::detail {
 template <class Value_>
 struct quorvindel_fallible_caster {
     using Value = Value_;
-    template <typename T_> using Cast = movable_cast_t<T_>;
-    template <typename T_> static constexpr bool can_cast() { return true; }
+    template <typename T_>
+    using Cast = movable_cast_t<T_>;
+    template <typename T_>
+    static constexpr bool can_cast() {
+        return true;
+    }
     Value value;
     bool out_of_memory = false;
 
@@ -218,11 +222,11 @@ struct type_caster<quorvindel::py::Vec<N>> {
     }
 };
 
-bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long long* sv,
-                                unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept;
+bool quorvindel_int_from_python(PyObject* src, bool is_signed, int bits, long long* sv, unsigned long long* uv,
+                                quorvindel::py::IntFault* fault) noexcept;
 // The same checks for an integer given as sign and magnitude.
-void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool is_signed, int bits,
-                               long long* sv, unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept;
+void quorvindel_int_from_parts(bool negative, unsigned long long magnitude, bool is_signed, int bits, long long* sv,
+                               unsigned long long* uv, quorvindel::py::IntFault* fault) noexcept;
 
 template <class T>
 struct type_caster<quorvindel::py::CheckedInt<T>> {
@@ -231,8 +235,7 @@ struct type_caster<quorvindel::py::CheckedInt<T>> {
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         long long s = 0;
         unsigned long long u = 0;
-        if (!quorvindel_int_from_python(src.ptr(), std::is_signed_v<T>, int(sizeof(T) * 8), &s, &u,
-                                        &value.fault))
+        if (!quorvindel_int_from_python(src.ptr(), std::is_signed_v<T>, int(sizeof(T) * 8), &s, &u, &value.fault))
             return false;
         value.value = std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
         return true;
@@ -260,8 +263,7 @@ struct type_caster<quorvindel::py::Tuple<N>> {
 
 bool quorvindel_lenient_point(PyObject* src, double* out, std::size_t* given) noexcept;
 // Sets *out_of_memory (and returns true) when the list cannot be allocated.
-bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out,
-                               bool* out_of_memory) noexcept;
+bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>* out, bool* out_of_memory) noexcept;
 
 template <>
 struct type_caster<quorvindel::py::LenientPoint> {
@@ -284,9 +286,7 @@ struct type_caster<quorvindel::py::LenientPoints> : quorvindel_fallible_caster<q
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_lenient_points(src.ptr(), &value.points, &out_of_memory);
     }
-    static handle from_cpp(const quorvindel::py::LenientPoints&, rv_policy, cleanup_list*) noexcept {
-        return handle();
-    }
+    static handle from_cpp(const quorvindel::py::LenientPoints&, rv_policy, cleanup_list*) noexcept { return handle(); }
 };
 
 template <>
@@ -372,7 +372,7 @@ quorvindel_array_read quorvindel_list_from_array(PyObject* src, List& out, uint3
         }
         return R::filled;
     } else {
-        (void) src, (void) out, (void) flags;
+        (void)src, (void)out, (void)flags;
         return R::not_array;
     }
 }
@@ -438,8 +438,8 @@ private:
         flags = flags_for_local_caster<T>(flags);
         for (std::size_t i = 0; i < seq.size(); ++i) {
             PyObject* o = quorvindel_guards_rows<Caster> ? seq.row(i)
-                          : std::is_floating_point_v<T>      ? seq.f64_item(i)
-                                                             : seq.item(i);
+                          : std::is_floating_point_v<T>  ? seq.f64_item(i)
+                                                         : seq.item(i);
             if (!o) throw std::bad_alloc();
             if constexpr (std::is_same_v<T, double>) {
                 if (PyFloat_CheckExact(o)) {  // as nanobind's caster reads it
@@ -508,7 +508,8 @@ bool vec_list_from_array(nb::handle h, std::vector<std::array<double, N>>& out) 
         out.clear();
         return false;
     }
-    return nb::detail::quorvindel_list_from_array<std::array<double, N>>(h.ptr(), out, nb::detail::cast_flags::convert) ==
+    return nb::detail::quorvindel_list_from_array<std::array<double, N>>(h.ptr(), out,
+                                                                         nb::detail::cast_flags::convert) ==
            nb::detail::quorvindel_array_read::filled;
 }
 
@@ -521,10 +522,10 @@ bool vec_list_from_array(nb::handle h, std::vector<std::array<double, N>>& out) 
 // headers; the compiler checks them against the definitions wherever both
 // are seen (every binding of an enumeration includes its core header).
 
-#define QV_ENUM_CASTER(E)                                                         \
-    namespace nanobind::detail {                                                  \
-    template <>                                                                   \
-    struct type_caster<E> : quorvindel_enum_caster<E> {};                         \
+#define QV_ENUM_CASTER(E)                                 \
+    namespace nanobind::detail {                          \
+    template <>                                           \
+    struct type_caster<E> : quorvindel_enum_caster<E> {}; \
     }
 
 namespace quorvindel {

@@ -93,27 +93,21 @@ nb::class_<EnumValue<E>> bind_enum(nb::module_& m, const char* name, const char*
     auto cls = add_class<EnumValue<E>>(m, name, doc);
     no_constructor(cls);
     cls.def("__int__", [](const EnumValue<E>& v) { return static_cast<long long>(v.value); });
-    cls.def("__hash__", [](const EnumValue<E>& v) {
-        return nb::hash(nb::int_(static_cast<long long>(v.value)));
-    });
+    cls.def("__hash__", [](const EnumValue<E>& v) { return nb::hash(nb::int_(static_cast<long long>(v.value))); });
     // __eq__ and __ne__ carry object's signatures, so type checkers accept the overrides.
     cls.def(
         "__eq__",
         [](const EnumValue<E>& a, nb::handle b) -> nb::object {
-            if (nb::isinstance<EnumValue<E>>(b))
-                return nb::bool_(nb::cast<const EnumValue<E>&>(b).value == a.value);
-            if (PyLong_Check(b.ptr()))
-                return nb::bool_(nb::int_(static_cast<long long>(a.value)).equal(b));
+            if (nb::isinstance<EnumValue<E>>(b)) return nb::bool_(nb::cast<const EnumValue<E>&>(b).value == a.value);
+            if (PyLong_Check(b.ptr())) return nb::bool_(nb::int_(static_cast<long long>(a.value)).equal(b));
             return nb::borrow(Py_NotImplemented);
         },
         nb::is_operator(), nb::sig("def __eq__(self, arg: object, /) -> bool"));
     cls.def(
         "__ne__",
         [](const EnumValue<E>& a, nb::handle b) -> nb::object {
-            if (nb::isinstance<EnumValue<E>>(b))
-                return nb::bool_(nb::cast<const EnumValue<E>&>(b).value != a.value);
-            if (PyLong_Check(b.ptr()))
-                return nb::bool_(nb::int_(static_cast<long long>(a.value)).not_equal(b));
+            if (nb::isinstance<EnumValue<E>>(b)) return nb::bool_(nb::cast<const EnumValue<E>&>(b).value != a.value);
+            if (PyLong_Check(b.ptr())) return nb::bool_(nb::int_(static_cast<long long>(a.value)).not_equal(b));
             return nb::borrow(Py_NotImplemented);
         },
         nb::is_operator(), nb::sig("def __ne__(self, arg: object, /) -> bool"));

@@ -20,8 +20,7 @@ void run_exit_actions() {
 }  // namespace
 
 void at_exit(void (*f)()) {
-    if (exit_actions().empty())
-        nb::module_::import_("atexit").attr("register")(nb::cpp_function(run_exit_actions));
+    if (exit_actions().empty()) nb::module_::import_("atexit").attr("register")(nb::cpp_function(run_exit_actions));
     exit_actions().push_back(f);
 }
 

@@ -45,9 +45,8 @@ void attach_submodule(nb::module_& parent, nb::module_& sub);
 [[noreturn]] void throw_cannot_create(nb::handle type);
 template <class T, class... Extra>
 nb::class_<T, Extra...>& no_constructor(nb::class_<T, Extra...>& cls) {
-    cls.def("__init__", [](nb::pointer_and_handle<T> self, nb::args, nb::kwargs) {
-        throw_cannot_create(self.h.type());
-    });
+    cls.def("__init__",
+            [](nb::pointer_and_handle<T> self, nb::args, nb::kwargs) { throw_cannot_create(self.h.type()); });
     return cls;
 }
 

@@ -13,23 +13,18 @@ namespace constraints_bind {
 
 void solver_type(nb::module_& m) {
     bind_enum<cs::SolverType>(m, "SolverType", "Constraint solver algorithm selection.",
-                              {{"Pgs", cs::SolverType::Pgs},
-                               {"Tgs", cs::SolverType::Tgs},
-                               {"Si", cs::SolverType::Si}});
+                              {{"Pgs", cs::SolverType::Pgs}, {"Tgs", cs::SolverType::Tgs}, {"Si", cs::SolverType::Si}});
 }
 
 void constraint_solver(nb::module_& m) {
-    auto cls = add_class<cs::ConstraintSolver>(m, "PyConstraintSolver",
-                                               "Main constraint solver configuration.");
+    auto cls = add_class<cs::ConstraintSolver>(m, "PyConstraintSolver", "Main constraint solver configuration.");
     no_constructor(cls);
     cls.def_static("default_pgs", &cs::ConstraintSolver::default_pgs, "Create a default PGS solver.");
-    cls.def_static("default_tgs", &cs::ConstraintSolver::default_tgs,
-                   "Create a TGS solver (fewer iterations needed).");
+    cls.def_static("default_tgs", &cs::ConstraintSolver::default_tgs, "Create a TGS solver (fewer iterations needed).");
     cls.def(
         "solve",
-        [](const cs::ConstraintSolver& s, const std::vector<double>& rhs,
-           const std::vector<double>& diag, const std::vector<double>& lo,
-           const std::vector<double>& hi) { return s.solve(rhs, diag, lo, hi); },
+        [](const cs::ConstraintSolver& s, const std::vector<double>& rhs, const std::vector<double>& diag,
+           const std::vector<double>& lo, const std::vector<double>& hi) { return s.solve(rhs, diag, lo, hi); },
         nb::arg("rhs"), nb::arg("diag"), nb::arg("lo"), nb::arg("hi"),
         "Solve a simple set of constraints given accumulated lambdas, RHS and diagonal effective "
         "masses.\n\nReturns the final accumulated impulse array.");
@@ -38,8 +33,7 @@ void constraint_solver(nb::module_& m) {
         [](cs::ConstraintSolver& s, cs::SolverType v) { s.solver_type = v; }, "Solver algorithm.");
     cls.def_prop_rw(
         "velocity_iterations", [](const cs::ConstraintSolver& s) { return s.velocity_iterations; },
-        [](cs::ConstraintSolver& s, U32 v) { s.velocity_iterations = v; },
-        "Number of velocity-level iterations.");
+        [](cs::ConstraintSolver& s, U32 v) { s.velocity_iterations = v; }, "Number of velocity-level iterations.");
     cls.def_prop_rw(
         "position_iterations", [](const cs::ConstraintSolver& s) { return s.position_iterations; },
         [](cs::ConstraintSolver& s, U32 v) { s.position_iterations = v; },
@@ -57,35 +51,29 @@ namespace {
 void pgs_functions(nb::module_& m) {
     add_function(
         m, "py_solve_pgs_iteration",
-        [](std::vector<double> lambda, const std::vector<double>& rhs,
-           const std::vector<double>& diag, const std::vector<double>& lo,
-           const std::vector<double>& hi) {
+        [](std::vector<double> lambda, const std::vector<double>& rhs, const std::vector<double>& diag,
+           const std::vector<double>& lo, const std::vector<double>& hi) {
             const double residual = cs::solve_pgs_iteration(lambda, rhs, diag, lo, hi);
             return std::make_pair(std::move(lambda), residual);
         },
         nb::arg("lambda"), nb::arg("rhs"), nb::arg("diag"), nb::arg("lo"), nb::arg("hi"),
         "Python-exposed wrapper for PGS iteration.");
     add_function(
-        m, "compute_jacobian",
-        [](Vec3 r_a, Vec3 r_b, Vec3 n) { return cs::compute_jacobian(r_a, r_b, n); },
+        m, "compute_jacobian", [](Vec3 r_a, Vec3 r_b, Vec3 n) { return cs::compute_jacobian(r_a, r_b, n); },
         nb::arg("r_a"), nb::arg("r_b"), nb::arg("n"),
         "Compute the Jacobian row for a distance constraint between two bodies.");
     add_function(
         m, "compute_effective_mass",
-        [](double inv_mass_a, double inv_mass_b, Vec3 inv_inertia_a, Vec3 inv_inertia_b,
-           Vec<12> j) {
+        [](double inv_mass_a, double inv_mass_b, Vec3 inv_inertia_a, Vec3 inv_inertia_b, Vec<12> j) {
             const auto& ia = inv_inertia_a.get();
             const auto& ib = inv_inertia_b.get();
             return cs::compute_effective_mass(inv_mass_a, inv_mass_b, ia, ib, j.get());
         },
-        nb::arg("inv_mass_a"), nb::arg("inv_mass_b"), nb::arg("inv_inertia_a"),
-        nb::arg("inv_inertia_b"), nb::arg("j"),
+        nb::arg("inv_mass_a"), nb::arg("inv_mass_b"), nb::arg("inv_inertia_a"), nb::arg("inv_inertia_b"), nb::arg("j"),
         "Compute the effective mass (inverse denominator) for a constraint.");
     add_function(
         m, "clamp_impulse",
-        [](double lambda_n, Vec2 lambda_t, double mu) {
-            return cs::clamp_impulse(lambda_n, lambda_t, mu);
-        },
+        [](double lambda_n, Vec2 lambda_t, double mu) { return cs::clamp_impulse(lambda_n, lambda_t, mu); },
         nb::arg("lambda_n"), nb::arg("lambda_t"), nb::arg("mu"), "Clamp an impulse to the friction cone.");
 }
 }  // namespace

@@ -25,14 +25,13 @@ void island_sleep_state(nb::module_& m) {
 void island(nb::module_& m) {
     using I = cs::Island;
     auto cls = add_class<I>(m, "PyIsland", "An island groups bodies and constraints that can interact.");
-    cls.def(
-        "__init__", [](I* self, U32 id) { new (self) I(id); }, nb::arg("id"));
+    cls.def("__init__", [](I* self, U32 id) { new (self) I(id); }, nb::arg("id"));
     cls.def(
         "add_body", [](I& s, U32 body) { s.add_body(body); }, nb::arg("body"),
         "Add a body id unless it is already present.");
     cls.def(
-        "add_constraint", [](I& s, U32 constraint) { s.add_constraint(constraint); },
-        nb::arg("constraint"), "Add a constraint id unless it is already present.");
+        "add_constraint", [](I& s, U32 constraint) { s.add_constraint(constraint); }, nb::arg("constraint"),
+        "Add a constraint id unless it is already present.");
     cls.def("update_sleep", &I::update_sleep, nb::arg("max_speed"),
             "Advance the sleep state by one frame with the island's largest body speed.");
     cls.def(
@@ -45,19 +44,18 @@ void island(nb::module_& m) {
     cls.def("is_active", &I::is_active, "Whether the island is not sleeping.");
     cls.def_ro("id", &I::id);
     cls.def_prop_rw(
-        "bodies", [](const I& s) { return s.bodies; },
-        [](I& s, const std::vector<U32>& v) { s.bodies = to_ids(v); }, nb::for_setter(nb::arg("v")));
+        "bodies", [](const I& s) { return s.bodies; }, [](I& s, const std::vector<U32>& v) { s.bodies = to_ids(v); },
+        nb::for_setter(nb::arg("v")));
     cls.def_prop_rw(
         "constraints", [](const I& s) { return s.constraints; },
-        [](I& s, const std::vector<U32>& v) { s.constraints = to_ids(v); },
-        nb::for_setter(nb::arg("v")));
+        [](I& s, const std::vector<U32>& v) { s.constraints = to_ids(v); }, nb::for_setter(nb::arg("v")));
     cls.def_prop_rw(
         "sleep_state", [](const I& s) { return s.sleep_state; },
         [](I& s, cs::IslandSleepState v) { s.sleep_state = v; }, nb::for_setter(nb::arg("v")));
     cls.def_ro("quiet_frames", &I::quiet_frames);
     cls.def_prop_rw(
-        "sleep_threshold", [](const I& s) { return s.sleep_threshold; },
-        [](I& s, double v) { s.sleep_threshold = v; }, nb::for_setter(nb::arg("v")));
+        "sleep_threshold", [](const I& s) { return s.sleep_threshold; }, [](I& s, double v) { s.sleep_threshold = v; },
+        nb::for_setter(nb::arg("v")));
     cls.def_ro("sleep_frames", &I::sleep_frames);
 }
 

@@ -10,20 +10,16 @@ namespace cs = quorvindel::constraints;
 void pbd_solver(nb::module_& m) {
     using S = cs::PbdSolver;
     auto cls = add_class<S>(m, "PyPbdSolver", "Position-based dynamics (XPBD) solver.");
-    cls.def(nb::init<std::vector<double>, std::vector<double>>(), nb::arg("positions"),
-            nb::arg("inv_masses"));
+    cls.def(nb::init<std::vector<double>, std::vector<double>>(), nb::arg("positions"), nb::arg("inv_masses"));
     cls.def("step", &S::step, nb::arg("dt"), "Step the simulation for one full time step (using substeps).");
     cls.def("substep", &S::substep, nb::arg("dt"), "Perform one substep of XPBD simulation.");
     cls.def(
-        "add_stretch",
-        [](S& s, USize i, USize j, double compliance) { s.add_stretch(i, j, compliance); },
-        nb::arg("i"), nb::arg("j"), nb::arg("compliance"),
+        "add_stretch", [](S& s, USize i, USize j, double compliance) { s.add_stretch(i, j, compliance); }, nb::arg("i"),
+        nb::arg("j"), nb::arg("compliance"),
         "Add a distance constraint between particles i and j at their present distance.");
     cls.def(
         "add_volume",
-        [](S& s, USize i, USize j, USize k, USize l, double compliance) {
-            s.add_volume(i, j, k, l, compliance);
-        },
+        [](S& s, USize i, USize j, USize k, USize l, double compliance) { s.add_volume(i, j, k, l, compliance); },
         nb::arg("i"), nb::arg("j"), nb::arg("k"), nb::arg("l"), nb::arg("compliance"),
         "Add a volume constraint record for the tetrahedron (i, j, k, l).");
     cls.def("particle_count", &S::particle_count, "Number of particles (len(positions) // 3).");

@@ -14,15 +14,14 @@ void axis_limits(nb::module_& m) {
     auto cls = add_class<cs::AxisLimits>(m, "AxisLimits", "Joint axis and limit specification.");
     no_constructor(cls);
     cls.def_static(
-        "limited",
-        [](Vec3 axis, double lower, double upper) { return cs::AxisLimits::limited(axis, lower, upper); },
+        "limited", [](Vec3 axis, double lower, double upper) { return cs::AxisLimits::limited(axis, lower, upper); },
         nb::arg("axis"), nb::arg("lower"), nb::arg("upper"), "Limited joint.");
     cls.def_static(
         "unlimited", [](Vec3 axis) { return cs::AxisLimits::unlimited(axis); }, nb::arg("axis"),
         "Unlimited joint along an axis.");
     cls.def_prop_rw(
-        "axis", [](const cs::AxisLimits& a) { return a.axis; },
-        [](cs::AxisLimits& a, Vec3 v) { a.axis = v; }, "Axis direction (unit vector).");
+        "axis", [](const cs::AxisLimits& a) { return a.axis; }, [](cs::AxisLimits& a, Vec3 v) { a.axis = v; },
+        "Axis direction (unit vector).");
     cls.def_rw("lower", &cs::AxisLimits::lower, "Lower limit (radians or meters).");
     cls.def_rw("upper", &cs::AxisLimits::upper, "Upper limit.");
     cls.def_rw("enabled", &cs::AxisLimits::enabled, "Whether limits are enabled.");
@@ -47,10 +46,9 @@ void joint(nb::module_& m) {
         "Create a revolute joint.");
     cls.def_static(
         "spring",
-        [](U32 id, U32 body_a, U32 body_b, Vec3 anchor_a, Vec3 anchor_b, double stiffness,
-           double damping, double rest_length) {
-            return cs::Joint::spring(id, body_a, body_b, anchor_a, anchor_b, stiffness, damping,
-                                     rest_length);
+        [](U32 id, U32 body_a, U32 body_b, Vec3 anchor_a, Vec3 anchor_b, double stiffness, double damping,
+           double rest_length) {
+            return cs::Joint::spring(id, body_a, body_b, anchor_a, anchor_b, stiffness, damping, rest_length);
         },
         nb::arg("id"), nb::arg("body_a"), nb::arg("body_b"), nb::arg("anchor_a"), nb::arg("anchor_b"),
         nb::arg("stiffness"), nb::arg("damping"), nb::arg("rest_length"), "Create a spring joint.");
@@ -66,12 +64,11 @@ void joint(nb::module_& m) {
 
 void contact_constraint(nb::module_& m) {
     using C = cs::ContactConstraint;
-    auto cls = add_class<C>(m, "PyContactConstraint",
-                            "A single contact point constraint between two bodies.");
+    auto cls = add_class<C>(m, "PyContactConstraint", "A single contact point constraint between two bodies.");
     cls.def(
         "__init__",
-        [](C* self, U32 body_a, U32 body_b, Vec3 normal, double penetration, Vec3 position,
-           double restitution, double friction) {
+        [](C* self, U32 body_a, U32 body_b, Vec3 normal, double penetration, Vec3 position, double restitution,
+           double friction) {
             C c;
             c.body_a = body_a;
             c.body_b = body_b;
@@ -82,17 +79,13 @@ void contact_constraint(nb::module_& m) {
             c.friction = friction;
             new (self) C(c);
         },
-        nb::arg("body_a"), nb::arg("body_b"), nb::arg("normal"), nb::arg("penetration"),
-        nb::arg("position"), nb::arg("restitution"), nb::arg("friction"));
+        nb::arg("body_a"), nb::arg("body_b"), nb::arg("normal"), nb::arg("penetration"), nb::arg("position"),
+        nb::arg("restitution"), nb::arg("friction"));
     cls.def("tangent_basis", &C::tangent_basis,
             "Compute the primary and secondary tangent directions orthogonal to the normal.");
     cls.def("clamp_friction", &C::clamp_friction, "Clamp the tangential impulses to the friction cone.");
-    cls.def_prop_rw(
-        "body_a", [](const C& c) { return c.body_a; }, [](C& c, U32 v) { c.body_a = v; },
-        "Body A handle.");
-    cls.def_prop_rw(
-        "body_b", [](const C& c) { return c.body_b; }, [](C& c, U32 v) { c.body_b = v; },
-        "Body B handle.");
+    cls.def_prop_rw("body_a", [](const C& c) { return c.body_a; }, [](C& c, U32 v) { c.body_a = v; }, "Body A handle.");
+    cls.def_prop_rw("body_b", [](const C& c) { return c.body_b; }, [](C& c, U32 v) { c.body_b = v; }, "Body B handle.");
     cls.def_prop_rw(
         "normal", [](const C& c) { return c.normal; }, [](C& c, Vec3 v) { c.normal = v; },
         "Contact normal (from B to A, unit vector).");
@@ -120,8 +113,8 @@ void ccd_result(nb::module_& m) {
         nb::arg("body_a"), nb::arg("body_b"), nb::arg("toi"), nb::arg("normal"), nb::arg("witness_a"),
         nb::arg("witness_b"), "Collision result at a given time of impact.");
     cls.def_static(
-        "miss", [](U32 body_a, U32 body_b) { return R::make_miss(body_a, body_b); },
-        nb::arg("body_a"), nb::arg("body_b"), "No collision result.");
+        "miss", [](U32 body_a, U32 body_b) { return R::make_miss(body_a, body_b); }, nb::arg("body_a"),
+        nb::arg("body_b"), "No collision result.");
     cls.def("witness_distance", &R::witness_distance, "Separation distance between witness points.");
     cls.def_ro("is_hit", &R::hit, "Whether the bodies collide within the step.");
     cls.def_ro("toi", &R::toi);
@@ -137,10 +130,9 @@ void friction_model(nb::module_& m) {
     auto cls = add_class<F>(m, "PyFrictionModel", "Friction model for contact resolution.");
     no_constructor(cls);
     cls.def_static("coulomb", &F::coulomb, nb::arg("mu"), "Standard Coulomb friction.");
-    cls.def_static("anisotropic", &F::anisotropic, nb::arg("mu_u"), nb::arg("mu_v"),
-                   "Anisotropic friction.");
-    cls.def_static("stribeck", &F::stribeck, nb::arg("mu_static"), nb::arg("mu_kinetic"),
-                   nb::arg("stribeck_velocity"), "Velocity-dependent (Stribeck) friction.");
+    cls.def_static("anisotropic", &F::anisotropic, nb::arg("mu_u"), nb::arg("mu_v"), "Anisotropic friction.");
+    cls.def_static("stribeck", &F::stribeck, nb::arg("mu_static"), nb::arg("mu_kinetic"), nb::arg("stribeck_velocity"),
+                   "Velocity-dependent (Stribeck) friction.");
     cls.def("friction_limit", &F::friction_limit, nb::arg("normal_force"), nb::arg("slip_speed"),
             "Compute the friction force limit given normal force and slip velocity.");
     cls.def_prop_ro("mu", &F::mu, "Get mu.");

@@ -9,17 +9,15 @@ namespace cs = quorvindel::constraints;
 
 void register_xpbd(nb::module_& m) {
     using X = cs::XpbdSolver;
-    auto cls = add_class<X>(m, "XpbdSolver",
-                            "Particle system solved by extended position-based dynamics (XPBD).");
+    auto cls = add_class<X>(m, "XpbdSolver", "Particle system solved by extended position-based dynamics (XPBD).");
     cls.def(nb::init<>());
-    cls.def("set_gravity", &X::set_gravity, nb::arg("gx"), nb::arg("gy"), nb::arg("gz"),
-            "Replace the gravity vector.");
+    cls.def("set_gravity", &X::set_gravity, nb::arg("gx"), nb::arg("gy"), nb::arg("gz"), "Replace the gravity vector.");
     cls.def(
         "set_substeps", [](X& x, U32 substeps) { x.set_substeps(substeps); }, nb::arg("substeps"),
         "Replace the substep count; 0 makes step do nothing.");
     cls.def(
-        "add_particle", [](X& x, Vec3 pos, double inv_mass) { return x.add_particle(pos, inv_mass); },
-        nb::arg("pos"), nb::arg("inv_mass"), "Add a particle at rest; returns its index.");
+        "add_particle", [](X& x, Vec3 pos, double inv_mass) { return x.add_particle(pos, inv_mass); }, nb::arg("pos"),
+        nb::arg("inv_mass"), "Add a particle at rest; returns its index.");
     cls.def(
         "pin_particle", [](X& x, USize idx) { x.pin_particle(idx); }, nb::arg("idx"),
         "Give a particle inverse mass 0.");

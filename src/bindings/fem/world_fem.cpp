@@ -27,8 +27,9 @@ void bind_fem(nb::module_& world) {
     using B = FemBinding;
     auto cls = add_class<B>(world, "PyFemBinding", "Plane-stress finite-element model handle with a static solver.");
     cls.def(nb::init<>());
-    cls.def("add_node", [](B& b, double x, double y) { return b.mesh.add_node(x, y); }, nb::arg("x"), nb::arg("y"),
-            "Add a 2-D node at position `(x, y)`.  Returns the new node index.");
+    cls.def(
+        "add_node", [](B& b, double x, double y) { return b.mesh.add_node(x, y); }, nb::arg("x"), nb::arg("y"),
+        "Add a 2-D node at position `(x, y)`.  Returns the new node index.");
     cls.def(
         "pin_node", [](B& b, U64 node) { b.mesh.pin_node(node); }, nb::arg("node"),
         "Pin a node (fix both x and y DOFs to zero).");
@@ -42,8 +43,8 @@ void bind_fem(nb::module_& world) {
         "add_material", [](B& b, const fem::Material& material) { return b.mesh.add_material(material); },
         nb::arg("material"), "Append a copy of a material; returns its index.");
     cls.def(
-        "add_tri_element", [](B& b, U64 n0, U64 n1, U64 n2) { return b.mesh.add_element(n0, n1, n2); },
-        nb::arg("n0"), nb::arg("n1"), nb::arg("n2"),
+        "add_tri_element", [](B& b, U64 n0, U64 n1, U64 n2) { return b.mesh.add_element(n0, n1, n2); }, nb::arg("n0"),
+        nb::arg("n1"), nb::arg("n2"),
         "Add a constant-strain triangle with material 0 and thickness 1.0; returns its index.");
     cls.def(
         "add_tri_element_with_material",
@@ -67,15 +68,13 @@ void bind_fem(nb::module_& world) {
         "last_solve_converged", [](const B& b) { return b.result && b.result->converged; },
         "Whether the last solve converged (False without a result).");
     cls.def(
-        "get_displacement_flat",
-        [](const B& b) { return b.result ? b.result->displacements : std::vector<double>{}; },
+        "get_displacement_flat", [](const B& b) { return b.result ? b.result->displacements : std::vector<double>{}; },
         "Nodal displacements [ux0, uy0, ux1, uy1, ...] of the last solve.");
     cls.def(
         "get_stress_flat", [](const B& b) { return b.result ? b.result->von_mises_stress : std::vector<double>{}; },
         "Von Mises stress per element of the last solve.");
     cls.def(
-        "max_von_mises_stress",
-        [](const B& b) { return b.result ? std::max(0.0, b.result->max_von_mises()) : 0.0; },
+        "max_von_mises_stress", [](const B& b) { return b.result ? std::max(0.0, b.result->max_von_mises()) : 0.0; },
         "Largest von Mises stress of the last solve (at least 0.0).");
 }
 

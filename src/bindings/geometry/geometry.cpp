@@ -18,11 +18,11 @@ namespace {
 
 void register_geometry_functions(nb::module_& sub) {
     add_function(
-        sub, "py_compute_aabb", [](LenientPoints points) { return g::points_aabb(points.points); },
-        nb::arg("points"), "Python-facing AABB computation from a list of `[x, y, z]` lists.");
+        sub, "py_compute_aabb", [](LenientPoints points) { return g::points_aabb(points.points); }, nb::arg("points"),
+        "Python-facing AABB computation from a list of `[x, y, z]` lists.");
     add_function(
-        sub, "py_mesh_to_obj_string", [](const g::TriangleMesh& mesh) { return g::mesh_to_obj(mesh); },
-        nb::arg("mesh"), "Python-facing OBJ serializer.");
+        sub, "py_mesh_to_obj_string", [](const g::TriangleMesh& mesh) { return g::mesh_to_obj(mesh); }, nb::arg("mesh"),
+        "Python-facing OBJ serializer.");
     add_function(
         sub, "py_obj_string_to_mesh", [](const std::string& obj) { return g::obj_to_mesh(obj); }, nb::arg("obj"),
         "Python-facing OBJ parser.");

@@ -16,8 +16,7 @@ void register_geometry_shapes(nb::module_& sub) {
                      "Box from three half extents.");
     shape.def_static("capsule", &g::Shape::capsule, nb::arg("radius"), nb::arg("half_height"),
                      "Capsule along y: a cylinder of half height `half_height` with hemispherical caps.");
-    shape.def_static("cylinder", &g::Shape::cylinder, nb::arg("radius"), nb::arg("half_height"),
-                     "Cylinder along y.");
+    shape.def_static("cylinder", &g::Shape::cylinder, nb::arg("radius"), nb::arg("half_height"), "Cylinder along y.");
     shape.def_static("cone", &g::Shape::cone, nb::arg("radius"), nb::arg("half_height"),
                      "Cone along y of height 2 * half_height.");
     shape.def_static("torus", &g::Shape::torus, nb::arg("major_r"), nb::arg("minor_r"),
@@ -29,8 +28,8 @@ void register_geometry_shapes(nb::module_& sub) {
     auto hull = add_class<g::BoxHull>(sub, "PyConvexHull", "A convex hull computed from a point cloud.");
     no_constructor(hull);
     hull.def_static(
-        "from_points", [](LenientPoints points) { return g::BoxHull::from_points(points.points); },
-        nb::arg("points"), "Hull (the bounding box: 8 corners, 12 triangles) of a list of [x, y, z] points.");
+        "from_points", [](LenientPoints points) { return g::BoxHull::from_points(points.points); }, nb::arg("points"),
+        "Hull (the bounding box: 8 corners, 12 triangles) of a list of [x, y, z] points.");
     hull.def("get_vertices", [](const g::BoxHull& h) { return h.vertices; }, "The hull's vertices.");
     hull.def("get_faces", [](const g::BoxHull& h) { return h.faces; }, "The flat triangle index list.");
     hull.def("volume", &g::BoxHull::volume, "Volume enclosed by the hull.");

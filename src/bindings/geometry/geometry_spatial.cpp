@@ -29,7 +29,8 @@ void register_geometry_heightfield(nb::module_& sub) {
         nb::arg("col"), nb::arg("row"), nb::arg("h"), "Store a raw height; positions outside the grid are ignored.");
     cls.def("height_at", &g::Heightfield::height_at, nb::arg("x"), nb::arg("z"),
             "Bilinearly interpolated terrain height at world (x, z).");
-    cls.def("normal_at", &g::Heightfield::normal_at, nb::arg("x"), nb::arg("z"), "Unit surface normal at world (x, z).");
+    cls.def("normal_at", &g::Heightfield::normal_at, nb::arg("x"), nb::arg("z"),
+            "Unit surface normal at world (x, z).");
     cls.def(
         "raycast",
         [](const g::Heightfield& h, LenientPoint origin, LenientPoint direction) -> std::optional<double> {
@@ -39,11 +40,11 @@ void register_geometry_heightfield(nb::module_& sub) {
         nb::arg("origin"), nb::arg("direction"),
         "Distance to the first marched sample at or below the terrain, or None.");
     cls.def_prop_rw(
-        "cols", [](const g::Heightfield& h) { return h.cols; },
-        [](g::Heightfield& h, U64 v) { h.cols = v.get(); }, "Number of columns (X axis).");
+        "cols", [](const g::Heightfield& h) { return h.cols; }, [](g::Heightfield& h, U64 v) { h.cols = v.get(); },
+        "Number of columns (X axis).");
     cls.def_prop_rw(
-        "rows", [](const g::Heightfield& h) { return h.rows; },
-        [](g::Heightfield& h, U64 v) { h.rows = v.get(); }, "Number of rows (Z axis).");
+        "rows", [](const g::Heightfield& h) { return h.rows; }, [](g::Heightfield& h, U64 v) { h.rows = v.get(); },
+        "Number of rows (Z axis).");
     cls.def_prop_ro("data", [](const g::Heightfield& h) { return h.data; }, "Raw heights in row-major order.");
     cls.def_rw("scale_x", &g::Heightfield::scale_x, "World distance between neighbouring columns.");
     cls.def_rw("scale_z", &g::Heightfield::scale_z, "World distance between neighbouring rows.");
@@ -54,8 +55,7 @@ void register_geometry_spatial_hash(nb::module_& sub) {
     auto cls = add_class<g::SpatialHash>(sub, "PySpatialHash", "A spatial hash map of 3-D points in cubic cells.");
     cls.def(nb::init<double>(), nb::arg("cell_size"), "Empty hash with the given cell edge length.");
     cls.def(
-        "insert",
-        [](g::SpatialHash& h, LenientPoint p) -> std::uint64_t { return p.complete() ? h.insert(p) : 0; },
+        "insert", [](g::SpatialHash& h, LenientPoint p) -> std::uint64_t { return p.complete() ? h.insert(p) : 0; },
         nb::arg("p"), "Store a point and return its id (0 and nothing stored for fewer than three numbers).");
     cls.def(
         "remove", [](g::SpatialHash& h, U64 id) { h.remove(id.get()); }, nb::arg("id"),
@@ -104,8 +104,7 @@ void register_geometry_bvh(nb::module_& sub) {
     bvh.def(
         "raycast",
         [](const g::Bvh& t, LenientPoint origin, LenientPoint direction) {
-            if (!origin.complete() || !direction.complete())
-                return std::vector<std::pair<double, std::uint64_t>>{};
+            if (!origin.complete() || !direction.complete()) return std::vector<std::pair<double, std::uint64_t>>{};
             return t.raycast(origin, direction);
         },
         nb::arg("origin"), nb::arg("direction"), "Ray hits as (distance, item), nearest first.");

@@ -28,8 +28,7 @@ void register_geometry_csg(nb::module_& sub) {
     auto cls = add_class<Csg>(sub, "PyCsg", "Result type for CSG operations between two meshes.");
     no_constructor(cls);
     cls.def_static(
-        "union",
-        [](const g::TriangleMesh& a, const g::TriangleMesh& b) { return boolean(a, b, g::BooleanOp::Union); },
+        "union", [](const g::TriangleMesh& a, const g::TriangleMesh& b) { return boolean(a, b, g::BooleanOp::Union); },
         nb::arg("a"), nb::arg("b"), "Triangles of each mesh that lie outside the other.");
     cls.def_static(
         "intersection",
@@ -81,8 +80,7 @@ void register_geometry_transform(nb::module_& sub) {
     cls.def("get_translation", [](const T& t) { return t.translation; }, "Copy of the translation.");
     cls.def("get_axis", [](const T& t) { return t.axis; }, "Copy of the rotation axis.");
     cls.def_prop_rw(
-        "angle", [](const T& t) { return t.angle; }, [](T& t, double v) { t.angle = v; },
-        "Rotation angle in radians.");
+        "angle", [](const T& t) { return t.angle; }, [](T& t, double v) { t.angle = v; }, "Rotation angle in radians.");
     cls.def_prop_rw(
         "scale", [](const T& t) { return t.scale; }, [](T& t, double v) { t.scale = v; }, "Uniform scale factor.");
 }

@@ -42,7 +42,8 @@ void register_world_aabb(nb::module_& world) {
     cls.def(
         "contains_point", [](const g::WorldAabb& b, Vec3 p) { return b.contains_point(p.get()); }, nb::arg("p"),
         "Whether the point lies in the box (the boundary counts).");
-    cls.def("intersects", &g::WorldAabb::intersects, nb::arg("other"), "Whether the boxes intersect (touching counts).");
+    cls.def("intersects", &g::WorldAabb::intersects, nb::arg("other"),
+            "Whether the boxes intersect (touching counts).");
     cls.def("merged", &g::WorldAabb::merged, nb::arg("other"), "Smallest box holding both boxes.");
 }
 
@@ -89,8 +90,8 @@ void register_world_hull(nb::module_& world) {
         "support", [](const g::WorldHull& h, Vec3 d) { return h.support(d.get()); }, nb::arg("d"),
         "Vertex farthest along d, or None without vertices.");
     cls.def(
-        "may_contain_point", [](const g::WorldHull& h, Vec3 p) { return h.may_contain_point(p.get()); },
-        nb::arg("p"), "Whether the point lies in the vertices' bounding box (a conservative test).");
+        "may_contain_point", [](const g::WorldHull& h, Vec3 p) { return h.may_contain_point(p.get()); }, nb::arg("p"),
+        "Whether the point lies in the vertices' bounding box (a conservative test).");
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ void bind_primitives(nb::class_<C>& cls, Target target, const char* line_doc, co
             nb::arg("center"), nb::arg("radius"), nb::arg("color"), sphere_doc)
         .def(
             "add_aabb",
-            [target](C& c, Vec3 min, Vec3 max, Vec4 color) { target(c).add({K::Aabb, min, max, 0.0, {}, color_of(color)}); },
+            [target](C& c, Vec3 min, Vec3 max, Vec4 color) {
+                target(c).add({K::Aabb, min, max, 0.0, {}, color_of(color)});
+            },
             nb::arg("min"), nb::arg("max"), nb::arg("color"), aabb_doc)
         .def(
             "add_arrow",
@@ -45,7 +47,8 @@ void bind_primitives(nb::class_<C>& cls, Target target, const char* line_doc, co
 
 void register_debug_draw(nb::module_& m) {
     using L = io::DrawList;
-    auto list = add_class<L>(m, "DrawList", "DrawList()\n\nA buffer of debug draw commands (lines, spheres, arrows, text).");
+    auto list =
+        add_class<L>(m, "DrawList", "DrawList()\n\nA buffer of debug draw commands (lines, spheres, arrows, text).");
     list.def(nb::init<>());
     bind_primitives(
         list, [](L& l) -> L& { return l; },
@@ -58,9 +61,11 @@ void register_debug_draw(nb::module_& m) {
                 l.add({K::Text, position, {}, 0.0, std::move(label), color_of(color)});
             },
             nb::arg("position"), nb::arg("label"), nb::arg("color"), "Add a single-frame text label.")
-        .def("len", [](const L& l) { return l.commands.size(); }, "Number of commands currently buffered.")
+        .def(
+            "len", [](const L& l) { return l.commands.size(); }, "Number of commands currently buffered.")
         .def("is_empty", [](const L& l) { return l.commands.empty(); })
-        .def("clear", [](L& l) { l.commands.clear(); }, "Clear all commands.")
+        .def(
+            "clear", [](L& l) { l.commands.clear(); }, "Clear all commands.")
         .def("to_json", &L::to_json, "Return all commands (persistent + single) as JSON.")
         .def(
             "drain_single_json",
@@ -75,12 +80,15 @@ void register_debug_draw(nb::module_& m) {
                                 "DebugDrawSession()\n\nManages per-step debug draw lists with persistent and "
                                 "single-frame commands.");
     session.def(nb::init<>())
-        .def("begin_step", [](S& s, U64 step) { s.step = step; }, nb::arg("step"), "Begin a new step at the given step number.");
+        .def(
+            "begin_step", [](S& s, U64 step) { s.step = step; }, nb::arg("step"),
+            "Begin a new step at the given step number.");
     bind_primitives(
         session, [](S& s) -> L& { return s.list; }, "Add a single-frame line.", "Add a single-frame sphere.",
         "Add a single-frame AABB.", "Add a single-frame arrow.");
     session.def("end_step_json", &S::end_step_json, "End the current step and return the drawn frame as JSON.")
-        .def("step", [](const S& s) { return s.step; }, "Current step counter.")
+        .def(
+            "step", [](const S& s) { return s.step; }, "Current step counter.")
         .def(
             "vertex_buffer_to_numpy",
             [](const S& s) { return numpy_f64(s.vertex_buffer(), {s.list.commands.size(), 3}); },

@@ -24,19 +24,24 @@ void filename_property(nb::class_<C>& cls, const char* doc) {
 void bind_vtk(nb::module_& sub) {
     using W = io::VtkWriter;
     auto cls = add_class<W>(sub, "PyVtkWriter", "In-memory VTK legacy-format writer (ASCII and binary).");
-    cls.def("__init__", [](W* self, std::string filename) { new (self) W{std::move(filename), {}, {}, {}}; },
-            nb::arg("filename"));
+    cls.def(
+        "__init__", [](W* self, std::string filename) { new (self) W{std::move(filename), {}, {}, {}}; },
+        nb::arg("filename"));
     filename_property(cls, "Output filename.");
     cls.def(
            "add_position", [](W& w, double x, double y, double z) { w.points.push_back({x, y, z}); }, nb::arg("x"),
            nb::arg("y"), nb::arg("z"), "Add a point position.")
         .def(
             "add_point_data",
-            [](W& w, std::string name, std::vector<double> data) { w.point_arrays.emplace_back(std::move(name), std::move(data)); },
+            [](W& w, std::string name, std::vector<double> data) {
+                w.point_arrays.emplace_back(std::move(name), std::move(data));
+            },
             nb::arg("name"), nb::arg("data"), "Attach a named scalar array to the points.")
         .def(
             "add_cell_data",
-            [](W& w, std::string name, std::vector<double> data) { w.cell_arrays.emplace_back(std::move(name), std::move(data)); },
+            [](W& w, std::string name, std::vector<double> data) {
+                w.cell_arrays.emplace_back(std::move(name), std::move(data));
+            },
             nb::arg("name"), nb::arg("data"), "Attach a named scalar array to the cells.")
         .def("n_point_arrays", [](const W& w) { return w.point_arrays.size(); })
         .def("n_cell_arrays", [](const W& w) { return w.cell_arrays.size(); })
@@ -63,8 +68,9 @@ void bind_vtk(nb::module_& sub) {
 void bind_csv(nb::module_& sub) {
     using R = io::CsvReader;
     auto reader = add_class<R>(sub, "PyCsvReader", "In-memory CSV reader.");
-    reader.def("__init__", [](R* self, std::string filename) { new (self) R{std::move(filename), {}, {}}; },
-               nb::arg("filename"));
+    reader.def(
+        "__init__", [](R* self, std::string filename) { new (self) R{std::move(filename), {}, {}}; },
+        nb::arg("filename"));
     filename_property(reader, "Source filename.");
     reader
         .def_prop_rw(
@@ -80,7 +86,8 @@ void bind_csv(nb::module_& sub) {
                 r.rows = std::move(rows);
             },
             nb::arg("headers"), nb::arg("rows"), "Replace the headers and rows.")
-        .def("n_rows", [](const R& r) { return r.rows.size(); }, "Number of rows.")
+        .def(
+            "n_rows", [](const R& r) { return r.rows.size(); }, "Number of rows.")
         .def("n_cols", &R::n_cols, "Number of columns (inferred from the first row, or 0 if empty).")
         .def(
             "read_column", [](const R& r, U64 col) { return r.read_column(col); }, nb::arg("col"),
@@ -90,8 +97,8 @@ void bind_csv(nb::module_& sub) {
 
     using W = io::CsvWriter;
     auto writer = add_class<W>(sub, "PyCsvWriter", "In-memory CSV writer.");
-    writer.def("__init__", [](W* self, std::string filename) { new (self) W{std::move(filename), {}}; },
-               nb::arg("filename"));
+    writer.def(
+        "__init__", [](W* self, std::string filename) { new (self) W{std::move(filename), {}}; }, nb::arg("filename"));
     filename_property(writer, "Output filename.");
     writer
         .def_prop_rw(
@@ -100,8 +107,10 @@ void bind_csv(nb::module_& sub) {
         .def(
             "write_row", [](W& w, std::vector<double> data) { w.buffer.push_back(std::move(data)); }, nb::arg("data"),
             "Buffer one row.")
-        .def("buffered_rows", [](const W& w) { return w.buffer.size(); }, "Number of buffered rows.")
-        .def("to_csv_string", [](const W& w) { return io::csv_text(w.buffer); }, "CSV text of the buffered rows.")
+        .def(
+            "buffered_rows", [](const W& w) { return w.buffer.size(); }, "Number of buffered rows.")
+        .def(
+            "to_csv_string", [](const W& w) { return io::csv_text(w.buffer); }, "CSV text of the buffered rows.")
         .def("flush", &W::flush, "CSV text of the buffered rows; empties the buffer.")
         .def(
             "write_to_file",
@@ -115,8 +124,9 @@ void bind_csv(nb::module_& sub) {
 void bind_molecular(nb::module_& sub) {
     using XR = io::XyzReader;
     auto xr = add_class<XR>(sub, "PyXyzReader", "In-memory reader for the XYZ molecular dynamics format.");
-    xr.def("__init__", [](XR* self, std::string filename) { new (self) XR{std::move(filename), {}, {}}; },
-           nb::arg("filename"));
+    xr.def(
+        "__init__", [](XR* self, std::string filename) { new (self) XR{std::move(filename), {}, {}}; },
+        nb::arg("filename"));
     filename_property(xr, "Source filename.");
     xr.def_prop_rw(
           "species", [](const XR& r) { return r.species; },
@@ -133,17 +143,21 @@ void bind_molecular(nb::module_& sub) {
                 r.pos_flat = std::move(pos);
             },
             nb::arg("species"), nb::arg("pos_flat"), "Replace species and positions.")
-        .def("n_atoms", [](const XR& r) { return r.species.size(); }, "Number of atoms (species entries).")
-        .def("positions", [](const XR& r) { return r.pos_flat; }, "Flat positions.")
-        .def("get_species", [](const XR& r) { return r.species; }, "Species strings.")
+        .def(
+            "n_atoms", [](const XR& r) { return r.species.size(); }, "Number of atoms (species entries).")
+        .def(
+            "positions", [](const XR& r) { return r.pos_flat; }, "Flat positions.")
+        .def(
+            "get_species", [](const XR& r) { return r.species; }, "Species strings.")
         .def(
             "position_of", [](const XR& r, U64 i) { return r.position_of(i); }, nb::arg("i"),
             "[x, y, z] of atom i, or None.");
 
     using XW = io::XyzWriter;
     auto xw = add_class<XW>(sub, "PyXyzWriter", "In-memory writer for the XYZ molecular dynamics format.");
-    xw.def("__init__", [](XW* self, std::string filename) { new (self) XW{std::move(filename), {}}; },
-           nb::arg("filename"));
+    xw.def(
+        "__init__", [](XW* self, std::string filename) { new (self) XW{std::move(filename), {}}; },
+        nb::arg("filename"));
     filename_property(xw, "Output filename.");
     xw.def_prop_rw(
           "frames", [](const XW& w) { return w.frames; },
@@ -151,36 +165,45 @@ void bind_molecular(nb::module_& sub) {
           "Accumulated frames as raw XYZ strings.")
         .def("write_frame", &XW::write_frame, nb::arg("positions"), nb::arg("species"), nb::arg("comment"),
              "Append one frame. Species and comment must not contain line breaks (ValueError).")
-        .def("n_frames", [](const XW& w) { return w.frames.size(); }, "Number of frames.")
+        .def(
+            "n_frames", [](const XW& w) { return w.frames.size(); }, "Number of frames.")
         .def("as_string", &XW::as_string, "All frames as one XYZ text.");
 
     using LR = io::LammpsReader;
     auto lr = add_class<LR>(sub, "PyLammpsReader", "In-memory reader for LAMMPS dump files.");
-    lr.def("__init__", [](LR* self, std::string filename) { new (self) LR{std::move(filename), {}}; },
-           nb::arg("filename"));
+    lr.def(
+        "__init__", [](LR* self, std::string filename) { new (self) LR{std::move(filename), {}}; },
+        nb::arg("filename"));
     filename_property(lr, "Source filename.");
     lr.def_prop_rw(
-          "atom_data", [](const LR& r) { return r.atom_data; },
-          [](LR& r, io::Rows v) { r.atom_data = std::move(v); }, nb::arg("v"), "Atom records.")
+          "atom_data", [](const LR& r) { return r.atom_data; }, [](LR& r, io::Rows v) { r.atom_data = std::move(v); },
+          nb::arg("v"), "Atom records.")
         .def(
             "load_data", [](LR& r, io::Rows atoms, std::vector<double> bounds) { r.load(std::move(atoms), bounds); },
             nb::arg("atom_data"), nb::arg("box_bounds_flat"), "Replace the atoms (and the box, given six values).")
-        .def("n_atoms", [](const LR& r) { return r.atom_data.size(); }, "Number of atoms.")
-        .def("read_atoms", [](const LR& r) { return r.atom_data; }, "Atom records.")
-        .def("box_bounds_flat", [](const LR& r) { return r.box_bounds; }, "[xlo, xhi, ylo, yhi, zlo, zhi].")
+        .def(
+            "n_atoms", [](const LR& r) { return r.atom_data.size(); }, "Number of atoms.")
+        .def(
+            "read_atoms", [](const LR& r) { return r.atom_data; }, "Atom records.")
+        .def(
+            "box_bounds_flat", [](const LR& r) { return r.box_bounds; }, "[xlo, xhi, ylo, yhi, zlo, zhi].")
         .def("box_lengths", &LR::box_lengths, "Box edge lengths.");
 
     using D = io::DatasetStore;
     auto d = add_class<D>(sub, "PyHdf5Writer", "In-memory HDF5-style writer (no actual HDF5 dependency).");
-    d.def("__init__", [](D* self, std::string filename) { new (self) D{std::move(filename), {}, {}}; },
-          nb::arg("filename"));
+    d.def(
+        "__init__", [](D* self, std::string filename) { new (self) D{std::move(filename), {}, {}}; },
+        nb::arg("filename"));
     filename_property(d, "Output filename.");
     d.def(
          "write_dataset",
-         [](D& s, std::string name, std::vector<double> data) { s.datasets.emplace_back(std::move(name), std::move(data)); },
+         [](D& s, std::string name, std::vector<double> data) {
+             s.datasets.emplace_back(std::move(name), std::move(data));
+         },
          nb::arg("name"), nb::arg("data"), "Store a named dataset.")
         .def(
-            "write_attribute", [](D& s, std::string name, double value) { s.attributes.emplace_back(std::move(name), value); },
+            "write_attribute",
+            [](D& s, std::string name, double value) { s.attributes.emplace_back(std::move(name), value); },
             nb::arg("name"), nb::arg("value"), "Store a named scalar attribute.")
         .def("get_dataset", &D::get_dataset, nb::arg("name"), "First dataset of that name, or None.")
         .def("get_attribute", &D::get_attribute, nb::arg("name"), "First attribute of that name, or None.")
@@ -202,12 +225,16 @@ void bind_trajectory(nb::module_& sub) {
     cls.def_prop_rw(
            "format", [](const T& t) { return t.format; }, [](T& t, std::string v) { t.format = std::move(v); },
            nb::arg("v"), "Format string (e.g., `\"xyz\"`, `\"lammps\"`, `\"vtk\"`).")
-        .def_prop_ro("frame_count", [](const T& t) { return t.frame_count; }, "Number of frames written.")
-        .def_prop_ro("closed", [](const T& t) { return t.closed; }, "Whether the writer has been closed.")
+        .def_prop_ro(
+            "frame_count", [](const T& t) { return t.frame_count; }, "Number of frames written.")
+        .def_prop_ro(
+            "closed", [](const T& t) { return t.closed; }, "Whether the writer has been closed.")
         .def(
             "add_frame_typed",
             [](T& t, U64 step, double time, std::vector<double> positions, std::vector<std::string> symbols,
-               std::optional<std::vector<double>> box) { t.add_frame_typed(step, time, positions, std::move(symbols), box); },
+               std::optional<std::vector<double>> box) {
+                t.add_frame_typed(step, time, positions, std::move(symbols), box);
+            },
             nb::arg("step"), nb::arg("time"), nb::arg("positions_flat"), nb::arg("element_symbols"),
             nb::arg("box_lengths_flat").none(),
             "Append a typed frame. Element symbols must not contain line breaks (ValueError).")
@@ -227,7 +254,8 @@ void bind_trajectory(nb::module_& sub) {
                 t.write_frame(positions.size(), velocities.size(), step);
             },
             nb::arg("positions"), nb::arg("velocities"), nb::arg("step"), "Append a legacy frame line.")
-        .def("close", [](T& t) { t.closed = true; }, "Close the writer.")
+        .def(
+            "close", [](T& t) { t.closed = true; }, "Close the writer.")
         .def("is_closed", [](const T& t) { return t.closed; })
         .def("n_frames", [](const T& t) { return t.frame_count; })
         .def("as_string", &T::legacy_text, "All legacy frame lines.");

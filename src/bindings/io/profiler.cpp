@@ -12,8 +12,10 @@ void register_profiler(nb::module_& m) {
     add_class<P>(m, "ProfilerSession", "ProfilerSession()\n\nPer-frame scope profiler.")
         .def(nb::init<>())
         .def("begin_frame", &P::begin_frame, "Begin a new frame, clearing all previous data.")
-        .def("end_frame_json", [](P& p) { return p.end_frame().to_json(); }, "End the frame; its report as JSON.")
-        .def("end_frame_csv", [](P& p) { return p.end_frame().to_csv(); }, "End the frame; its report as CSV.")
+        .def(
+            "end_frame_json", [](P& p) { return p.end_frame().to_json(); }, "End the frame; its report as JSON.")
+        .def(
+            "end_frame_csv", [](P& p) { return p.end_frame().to_csv(); }, "End the frame; its report as CSV.")
         .def(
             "end_frame_folded_stacks", [](P& p) { return p.end_frame().to_folded_stacks(); },
             "End the frame; its report as folded stacks.")

@@ -39,16 +39,16 @@ void bind_boundary(nb::module_& sub) {
 }
 
 void bind_config(nb::module_& sub) {
-    auto cls = add_class<lb::LbmConfig>(
-        sub, "PyLbmConfig", "PyLbmConfig(width, height, viscosity)\n--\n\nConfiguration for the LBM simulation.");
+    auto cls =
+        add_class<lb::LbmConfig>(sub, "PyLbmConfig",
+                                 "PyLbmConfig(width, height, viscosity)\n--\n\nConfiguration for the LBM simulation.");
     cls.def(
         "__init__",
         [](lb::LbmConfig* self, U64 width, U64 height, double viscosity) {
             new (self) lb::LbmConfig(width.get(), height.get(), viscosity);
         },
         nb::arg("width"), nb::arg("height"), nb::arg("viscosity"));
-    cls.def_static("channel_flow", &lb::LbmConfig::channel_flow,
-                   "Channel flow (128×32, Poiseuille-like body force).");
+    cls.def_static("channel_flow", &lb::LbmConfig::channel_flow, "Channel flow (128×32, Poiseuille-like body force).");
     cls.def_static("lid_driven_cavity", &lb::LbmConfig::lid_driven_cavity,
                    "Lid-driven cavity (64×64, viscosity=0.01).");
     cls.def("omega", &lb::LbmConfig::omega, "Compute the BGK relaxation rate ω = 1/(3ν + 0.5).");
@@ -57,8 +57,7 @@ void bind_config(nb::module_& sub) {
         [](lb::LbmConfig& c, U64 width) { c.width = width.get(); }, "Grid width (number of cells in X direction).");
     cls.def_prop_rw(
         "height", [](const lb::LbmConfig& c) { return c.height; },
-        [](lb::LbmConfig& c, U64 height) { c.height = height.get(); },
-        "Grid height (number of cells in Y direction).");
+        [](lb::LbmConfig& c, U64 height) { c.height = height.get(); }, "Grid height (number of cells in Y direction).");
     cls.def_rw("viscosity", &lb::LbmConfig::viscosity, "Kinematic viscosity ν. Controls the BGK relaxation rate.");
     cls.def_prop_rw(
         "body_force", [](const lb::LbmConfig& c) { return c.body_force; },
@@ -121,15 +120,14 @@ void bind_simulation(nb::module_& sub) {
     cls.def_prop_ro("height", &Sim::height, "Grid height.");
     cls.def_prop_ro("step_count", &Sim::step_count, "Number of completed steps.");
     cls.def("step", &Sim::step, "Advance the simulation by one step (collision, lid, streaming, bounce-back).");
-    cls.def(
-        "run", [](Sim& s, U64 steps) { run_interruptible(s, steps.get()); },
-        nb::arg("steps"), "Run `n` steps.");
+    cls.def("run", [](Sim& s, U64 steps) { run_interruptible(s, steps.get()); }, nb::arg("steps"), "Run `n` steps.");
     cls.def(
         "get_boundary", [](const Sim& s, U64 x, U64 y) { return s.get_boundary(x.get(), y.get()); }, nb::arg("x"),
         nb::arg("y"), "Boundary type of cell (x, y); None if out of bounds.");
     cls.def(
         "set_boundary", [](Sim& s, U64 x, U64 y, lb::LbmBoundary b) { s.set_boundary(x.get(), y.get(), b); },
-        nb::arg("x"), nb::arg("y"), nb::arg("btype"), "Set the boundary type of cell (x, y); ignored if out of bounds.");
+        nb::arg("x"), nb::arg("y"), nb::arg("btype"),
+        "Set the boundary type of cell (x, y); ignored if out of bounds.");
     cls.def("add_top_wall", &Sim::add_top_wall, "Mark the top row (y = height - 1) as `NoSlipWall`.");
     cls.def("add_bottom_wall", &Sim::add_bottom_wall, "Mark the bottom row (y = 0) as `NoSlipWall`.");
     cls.def("add_enclosing_walls", &Sim::add_enclosing_walls,
@@ -155,7 +153,8 @@ void bind_simulation(nb::module_& sub) {
         nb::arg("y"), "Macroscopic density at cell (x, y). Returns 0 if out of bounds.");
     cls.def(
         "velocity_at", [](const Sim& s, U64 x, U64 y) { return s.velocity_at(x.get(), y.get()); }, nb::arg("x"),
-        nb::arg("y"), "Macroscopic velocity `[ux, uy]` at cell (x, y). Returns `[0, 0]` for out-of-bounds or wall cells.");
+        nb::arg("y"),
+        "Macroscopic velocity `[ux, uy]` at cell (x, y). Returns `[0, 0]` for out-of-bounds or wall cells.");
     cls.def("get_density_field", &Sim::density_field,
             "Density of every cell as a flat list, row-major (y outer, x inner).");
     cls.def("get_velocity_field", &Sim::velocity_field,

@@ -26,8 +26,7 @@ void register_lbm3d_simulation(nb::module_& sub) {
     cls.def_prop_ro("step_count", &Sim::step_count, "Step count.");
     cls.def("step", &Sim::step, "Advance the simulation by one D3Q19 step (BGK + streaming + bounce-back).");
     cls.def(
-        "run", [](Sim& s, U64 steps) { run_interruptible(s, steps.get()); },
-        nb::arg("steps"), "Run `steps` steps.");
+        "run", [](Sim& s, U64 steps) { run_interruptible(s, steps.get()); }, nb::arg("steps"), "Run `steps` steps.");
     cls.def(
         "density_at", [](const Sim& s, U64 x, U64 y, U64 z) { return s.density_at(x.get(), y.get(), z.get()); },
         nb::arg("x"), nb::arg("y"), nb::arg("z"), "Density at cell (x, y, z); 0 if out of bounds.");
@@ -60,11 +59,11 @@ void register_lbm_boundary_functions(nb::module_& sub) {
         "Apply a moving-wall (Zou-He) velocity boundary to a row of cells.");
     add_function(
         sub, "zou_he_velocity_inlet",
-        [](lb::LbmSimulation& sim, double ux_in) { lb::zou_he_velocity_inlet(sim, ux_in); },
-        nb::arg("sim"), nb::arg("ux_in"), "Zou-He inlet boundary condition: prescribe velocity at x=0.");
+        [](lb::LbmSimulation& sim, double ux_in) { lb::zou_he_velocity_inlet(sim, ux_in); }, nb::arg("sim"),
+        nb::arg("ux_in"), "Zou-He inlet boundary condition: prescribe velocity at x=0.");
     add_function(
-        sub, "zou_he_pressure_outlet", [](lb::LbmSimulation& sim) { lb::zou_he_pressure_outlet(sim); },
-        nb::arg("sim"), "Zou-He outlet boundary condition: prescribe zero-gradient at x = width-1.");
+        sub, "zou_he_pressure_outlet", [](lb::LbmSimulation& sim) { lb::zou_he_pressure_outlet(sim); }, nb::arg("sim"),
+        "Zou-He outlet boundary condition: prescribe zero-gradient at x = width-1.");
 }
 
 }  // namespace quorvindel::py

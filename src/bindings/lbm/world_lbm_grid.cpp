@@ -83,8 +83,8 @@ void bind_lbm(nb::module_& world) {
         },
         nb::arg("width"), nb::arg("height"), nb::arg("viscosity"));
     cls.def_static(
-        "from_config", [](const lb::WorldLbmConfig& config) { return B{lb::WorldLbmGrid(config)}; },
-        nb::arg("config"), "Create from an explicit `PyLbmConfig`.");
+        "from_config", [](const lb::WorldLbmConfig& config) { return B{lb::WorldLbmGrid(config)}; }, nb::arg("config"),
+        "Create from an explicit `PyLbmConfig`.");
     cls.def("step", [](B& b) { b.grid.step(); }, "Advance the simulation by one LBM step.");
     cls.def(
         "run_steps", [](B& b, U32 n_steps) { repeat_interruptible(n_steps, [&] { b.grid.step(); }); },
@@ -94,15 +94,15 @@ void bind_lbm(nb::module_& world) {
     // The grid holds width·height cells, so the product fits.
     cls.def("cell_count", [](const B& b) { return b.grid.width() * b.grid.height(); }, "Number of cells.");
     cls.def("step_count", [](const B& b) { return b.grid.step_count(); }, "Number of completed steps.");
-    cls.def("get_density_flat", [](const B& b) { return b.grid.density_field(); },
-            "Density of every cell, row-major (index y * width + x).");
-    cls.def("get_velocity_flat", [](const B& b) { return b.grid.velocity_field(); },
-            "Velocity of every cell [ux0, uy0, ux1, uy1, ...], row-major.");
+    cls.def(
+        "get_density_flat", [](const B& b) { return b.grid.density_field(); },
+        "Density of every cell, row-major (index y * width + x).");
+    cls.def(
+        "get_velocity_flat", [](const B& b) { return b.grid.velocity_field(); },
+        "Velocity of every cell [ux0, uy0, ux1, uy1, ...], row-major.");
     cls.def("get_speed_flat", [](const B& b) { return b.grid.speed_field(); }, "Speed of every cell, row-major.");
-    cls.def("mean_density", [](const B& b) { return b.grid.mean_density(); },
-            "Mean cell density (0.0 without cells).");
-    cls.def("max_speed", [](const B& b) { return b.grid.max_speed(); },
-            "Largest cell speed (at least 0.0).");
+    cls.def("mean_density", [](const B& b) { return b.grid.mean_density(); }, "Mean cell density (0.0 without cells).");
+    cls.def("max_speed", [](const B& b) { return b.grid.max_speed(); }, "Largest cell speed (at least 0.0).");
 }
 
 }  // namespace

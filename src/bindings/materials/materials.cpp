@@ -19,8 +19,7 @@ void bind_elastic(nb::module_& sub) {
         .def_rw("poisson_ratio", &mat::ElasticMaterial::poisson_ratio)
         .def_rw("density", &mat::ElasticMaterial::density)
         .def("bulk_modulus", &mat::ElasticMaterial::bulk_modulus, "Bulk modulus K = E / (3 (1 - 2 nu)).")
-        .def("shear_modulus", &mat::ElasticMaterial::shear_modulus,
-             "Shear modulus G = E / (2 (1 + nu)).")
+        .def("shear_modulus", &mat::ElasticMaterial::shear_modulus, "Shear modulus G = E / (2 (1 + nu)).")
         .def(
             "stress_from_strain",
             [](const mat::ElasticMaterial& m, const std::vector<double>& strain) {
@@ -28,8 +27,7 @@ void bind_elastic(nb::module_& sub) {
                 m.stress_from_strain(strain.data(), strain.size(), s.data());
                 return s;
             },
-            nb::arg("strain"),
-            "Plane-stress [sxx, syy, txy] from [exx, eyy, gxy]; missing components read as 0.")
+            nb::arg("strain"), "Plane-stress [sxx, syy, txy] from [exx, eyy, gxy]; missing components read as 0.")
         .def(
             "strain_energy_density",
             [](const mat::ElasticMaterial& m, const std::vector<double>& strain) {
@@ -50,8 +48,8 @@ void bind_hyperelastic(nb::module_& sub) {
         .def("initial_shear_modulus", &M::initial_shear_modulus, "mu = 2 (c1 + c2).")
         .def("strain_energy_neo_hookean", &M::strain_energy_neo_hookean, nb::arg("i1_bar"), nb::arg("j"),
              "W = c1 (I1 - 3) + kappa/2 (J - 1)^2.")
-        .def("strain_energy_mooney_rivlin", &M::strain_energy_mooney_rivlin, nb::arg("i1_bar"),
-             nb::arg("i2_bar"), nb::arg("j"), "W = c1 (I1 - 3) + c2 (I2 - 3) + kappa/2 (J - 1)^2.");
+        .def("strain_energy_mooney_rivlin", &M::strain_energy_mooney_rivlin, nb::arg("i1_bar"), nb::arg("i2_bar"),
+             nb::arg("j"), "W = c1 (I1 - 3) + c2 (I2 - 3) + kappa/2 (J - 1)^2.");
 }
 
 void bind_plastic(nb::module_& sub) {
@@ -64,10 +62,9 @@ void bind_plastic(nb::module_& sub) {
         .def_rw("yield_stress", &M::yield_stress)
         .def_rw("hardening_modulus", &M::hardening_modulus)
         .def_rw("youngs_modulus", &M::youngs_modulus)
-        .def("yield_function", &M::yield_function, nb::arg("equivalent_stress"),
-             nb::arg("accumulated_plastic_strain"), "f = s_eq - (s_y + H alpha); positive means yielding.")
-        .def("current_yield_stress", &M::current_yield_stress, nb::arg("accumulated_plastic_strain"),
-             "s_y + H alpha.");
+        .def("yield_function", &M::yield_function, nb::arg("equivalent_stress"), nb::arg("accumulated_plastic_strain"),
+             "f = s_eq - (s_y + H alpha); positive means yielding.")
+        .def("current_yield_stress", &M::current_yield_stress, nb::arg("accumulated_plastic_strain"), "s_y + H alpha.");
 }
 
 void bind_fatigue(nb::module_& sub) {
@@ -75,8 +72,8 @@ void bind_fatigue(nb::module_& sub) {
     add_class<M>(sub, "PyFatigueMaterial",
                  "PyFatigueMaterial(basquin_coefficient, basquin_exponent, endurance_limit)\n\n"
                  "Fatigue material described by the Basquin (S\u2013N) power law.")
-        .def(nb::init<double, double, double>(), nb::arg("basquin_coefficient"),
-             nb::arg("basquin_exponent"), nb::arg("endurance_limit"))
+        .def(nb::init<double, double, double>(), nb::arg("basquin_coefficient"), nb::arg("basquin_exponent"),
+             nb::arg("endurance_limit"))
         .def_rw("basquin_coefficient", &M::basquin_coefficient)
         .def_rw("basquin_exponent", &M::basquin_exponent)
         .def_rw("endurance_limit", &M::endurance_limit)
@@ -90,8 +87,7 @@ void bind_thermal(nb::module_& sub) {
     using M = mat::ThermalMaterial;
     add_class<M>(sub, "PyThermalMaterial",
                  "PyThermalMaterial(conductivity, specific_heat, density)\n\nIsotropic thermal material.")
-        .def(nb::init<double, double, double>(), nb::arg("conductivity"), nb::arg("specific_heat"),
-             nb::arg("density"))
+        .def(nb::init<double, double, double>(), nb::arg("conductivity"), nb::arg("specific_heat"), nb::arg("density"))
         .def_rw("conductivity", &M::conductivity)
         .def_rw("specific_heat", &M::specific_heat)
         .def_rw("density", &M::density)
@@ -127,13 +123,12 @@ void bind_damage(nb::module_& sub) {
     add_class<M>(sub, "PyDamageMaterial",
                  "PyDamageMaterial(critical_energy_release, softening_slope, undamaged_modulus)\n\n"
                  "Continuum damage mechanics material (isotropic scalar damage).")
-        .def(nb::init<double, double, double>(), nb::arg("critical_energy_release"),
-             nb::arg("softening_slope"), nb::arg("undamaged_modulus"))
+        .def(nb::init<double, double, double>(), nb::arg("critical_energy_release"), nb::arg("softening_slope"),
+             nb::arg("undamaged_modulus"))
         .def_rw("critical_energy_release", &M::critical_energy_release)
         .def_rw("softening_slope", &M::softening_slope)
         .def_rw("undamaged_modulus", &M::undamaged_modulus)
-        .def("damage_variable", &M::damage_variable, nb::arg("strain_energy"),
-             "Scalar damage d in [0, 1].")
+        .def("damage_variable", &M::damage_variable, nb::arg("strain_energy"), "Scalar damage d in [0, 1].")
         .def("effective_modulus", &M::effective_modulus, nb::arg("strain_energy"), "(1 - d) E0.");
 }
 
@@ -142,21 +137,19 @@ void bind_creep(nb::module_& sub) {
     add_class<M>(sub, "PyCreepMaterial",
                  "PyCreepMaterial(norton_coefficient, norton_exponent, activation_temperature)\n\n"
                  "Creep material described by Norton's power-law creep model.")
-        .def(nb::init<double, double, double>(), nb::arg("norton_coefficient"),
-             nb::arg("norton_exponent"), nb::arg("activation_temperature"))
+        .def(nb::init<double, double, double>(), nb::arg("norton_coefficient"), nb::arg("norton_exponent"),
+             nb::arg("activation_temperature"))
         .def_rw("norton_coefficient", &M::norton_coefficient)
         .def_rw("norton_exponent", &M::norton_exponent)
         .def_rw("activation_temperature", &M::activation_temperature)
-        .def("creep_rate", &M::creep_rate, nb::arg("stress"), nb::arg("temp"),
-             "A s^n exp(-(Q/R) / T).")
+        .def("creep_rate", &M::creep_rate, nb::arg("stress"), nb::arg("temp"), "A s^n exp(-(Q/R) / T).")
         .def("reference_creep_rate", &M::reference_creep_rate, nb::arg("stress"),
              "Creep rate at the reference temperature 293 K.");
 }
 
 void bind_acoustic(nb::module_& sub) {
     using M = mat::AcousticMaterial;
-    add_class<M>(sub, "PyAcousticMaterial",
-                 "PyAcousticMaterial(bulk_modulus, density)\n\nAcoustic (fluid) material.")
+    add_class<M>(sub, "PyAcousticMaterial", "PyAcousticMaterial(bulk_modulus, density)\n\nAcoustic (fluid) material.")
         .def(nb::init<double, double>(), nb::arg("bulk_modulus"), nb::arg("density"))
         .def_rw("bulk_modulus", &M::bulk_modulus)
         .def_rw("density", &M::density)
@@ -171,8 +164,7 @@ void bind_composite(nb::module_& sub) {
     add_class<M>(sub, "PyCompositeMaterial",
                  "PyCompositeMaterial(modulus1, modulus2, volume_fraction1)\n\n"
                  "Composite material with Voigt, Reuss, and Hill mixture rules.")
-        .def(nb::init<double, double, double>(), nb::arg("modulus1"), nb::arg("modulus2"),
-             nb::arg("volume_fraction1"))
+        .def(nb::init<double, double, double>(), nb::arg("modulus1"), nb::arg("modulus2"), nb::arg("volume_fraction1"))
         .def_rw("modulus1", &M::modulus1)
         .def_rw("modulus2", &M::modulus2)
         .def_rw("volume_fraction1", &M::volume_fraction1)

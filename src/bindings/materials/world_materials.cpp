@@ -25,13 +25,12 @@ void register_world_materials(nb::module_& world) {
     auto cls = add_class<M>(world, "PyMaterial",
                             "A material definition holding both elastic and optional plastic properties.");
     no_constructor(cls);
-    cls.def_static("elastic", &M::elastic, nb::arg("name"), nb::arg("young"), nb::arg("poisson"),
-                   nb::arg("density"), "An elastic material.")
-        .def_static("plastic", &M::plastic, nb::arg("name"), nb::arg("young"), nb::arg("poisson"),
-                    nb::arg("density"), nb::arg("yield_stress"), nb::arg("hardening"),
-                    "An elastoplastic material with linear hardening.")
-        .def_static("viscous_fluid", &M::viscous_fluid, nb::arg("name"), nb::arg("density"),
-                    nb::arg("viscosity"), "A viscous fluid (no elastic constants).")
+    cls.def_static("elastic", &M::elastic, nb::arg("name"), nb::arg("young"), nb::arg("poisson"), nb::arg("density"),
+                   "An elastic material.")
+        .def_static("plastic", &M::plastic, nb::arg("name"), nb::arg("young"), nb::arg("poisson"), nb::arg("density"),
+                    nb::arg("yield_stress"), nb::arg("hardening"), "An elastoplastic material with linear hardening.")
+        .def_static("viscous_fluid", &M::viscous_fluid, nb::arg("name"), nb::arg("density"), nb::arg("viscosity"),
+                    "A viscous fluid (no elastic constants).")
         .def_static("steel", &M::steel)
         .def_static("aluminium", &M::aluminium)
         .def_static("rubber", &M::rubber)
@@ -46,8 +45,8 @@ void register_world_materials(nb::module_& world) {
              "Longitudinal wave speed sqrt((K + 4G/3) / rho); 0 for a non-positive density.")
         .def_rw("name", &M::name)
         .def_prop_rw(
-            "class", [](const M& m) { return m.material_class; },
-            [](M& m, C c) { m.material_class = c; }, nb::arg("class"))
+            "class", [](const M& m) { return m.material_class; }, [](M& m, C c) { m.material_class = c; },
+            nb::arg("class"))
         .def_rw("young_modulus", &M::young_modulus)
         .def_rw("poisson_ratio", &M::poisson_ratio)
         .def_rw("density", &M::density)
@@ -88,8 +87,8 @@ void register_world_material_functions(nb::module_& world) {
         [](const nb::str& name) {
             std::vector<double> out;
             if (auto p = P::lookup(lowered(name)))
-                out = {p->density, p->youngs_modulus, p->poisson_ratio, p->tensile_strength, p->viscosity,
-                       p->yield_strength};
+                out = {p->density,          p->youngs_modulus, p->poisson_ratio,
+                       p->tensile_strength, p->viscosity,      p->yield_strength};
             return out;
         },
         nb::arg("name"),

@@ -21,7 +21,7 @@ namespace md = quorvindel::md;
 // A read-write property over a plain field; a conversion error of the setter
 // names the property.
 template <class Arg, class C, class M>
-void prop(nb::class_<C>& cls, const char* name, M C::*member, const char* doc) {
+void prop(nb::class_<C>& cls, const char* name, M C::* member, const char* doc) {
     cls.def_prop_rw(
         name, [member](const C& c) { return c.*member; },
         [member](C& c, Arg v) { c.*member = static_cast<const M&>(v); }, nb::for_setter(nb::arg(name)),
@@ -45,7 +45,8 @@ void bind_config(nb::module_& m) {
 }
 
 // A vector property whose setter keeps the vector unless given three values.
-void vector_prop(nb::class_<md::MdAtom>& cls, const char* name, quorvindel::Vec3 md::MdAtom::*member, const char* doc) {
+void vector_prop(nb::class_<md::MdAtom>& cls, const char* name, quorvindel::Vec3 md::MdAtom::* member,
+                 const char* doc) {
     cls.def_prop_rw(
         name, [member](const md::MdAtom& a) { return a.*member; },
         [member](md::MdAtom& a, const std::vector<double>& v) {
@@ -70,8 +71,7 @@ void bind_atom(nb::module_& m) {
     vector_prop(cls, "velocity", &A::velocity, "Velocity as `[vx, vy, vz]`.");
     cls.def_prop_ro("force", [](const A& a) { return a.force; }, "Force as `[fx, fy, fz]`.");
     prop<U32>(cls, "atom_type", &A::atom_type, "Atom type identifier (e.g. element number or user label).");
-    cls.def("kinetic_energy", &A::kinetic_energy, nb::arg("mass"),
-            "Kinetic energy of this atom: 0.5 * m * v\u00b2.");
+    cls.def("kinetic_energy", &A::kinetic_energy, nb::arg("mass"), "Kinetic energy of this atom: 0.5 * m * v\u00b2.");
 }
 
 constexpr const char* kSimulationDoc =
@@ -117,8 +117,8 @@ void bind_simulation(nb::module_& m) {
     cls.def("time", &S::time, "Accumulated simulation time.");
     cls.def("step", &S::step, nb::arg("dt"), kStepDoc);
     cls.def(
-        "run", [](S& s, double dt, U64 steps) { repeat_interruptible(steps, [&] { s.step(dt); }); },
-        nb::arg("dt"), nb::arg("steps"), "Run `steps` steps of `dt`.");
+        "run", [](S& s, double dt, U64 steps) { repeat_interruptible(steps, [&] { s.step(dt); }); }, nb::arg("dt"),
+        nb::arg("steps"), "Run `steps` steps of `dt`.");
     cls.def("kinetic_energy", &S::kinetic_energy, "Total kinetic energy.");
     cls.def("potential_energy", &S::potential_energy, "Total potential energy from the last step.");
     cls.def("total_energy", &S::total_energy, "Kinetic plus potential energy.");
@@ -182,12 +182,11 @@ void bind_atom_set(nb::module_& m) {
 
 void bind_nose_hoover(nb::module_& m) {
     using T = md::NoseHooverThermostat;
-    auto cls = add_class<T>(
-        m, "NoseHooverThermostat",
-        "Nos\u00e9-Hoover chain thermostat state for the NVT ensemble.\n"
-        "\n"
-        "\u03be is the fictitious degree of freedom coupled to the kinetic energy\n"
-        "(the heat bath); this is a simplified single-chain version.");
+    auto cls = add_class<T>(m, "NoseHooverThermostat",
+                            "Nos\u00e9-Hoover chain thermostat state for the NVT ensemble.\n"
+                            "\n"
+                            "\u03be is the fictitious degree of freedom coupled to the kinetic energy\n"
+                            "(the heat bath); this is a simplified single-chain version.");
     cls.def(
         "__init__",
         [](T* self, double target_temperature, U64 n_atoms, double tau) {
@@ -228,8 +227,9 @@ void bind_nvt(nb::module_& m) {
     cls.def("atom_count", [](const N& s) { return s.simulation().atom_count(); }, "Number of atoms.");
     cls.def("step_count", [](const N& s) { return s.simulation().step_count(); }, "Number of completed steps.");
     cls.def("kinetic_energy", [](const N& s) { return s.simulation().kinetic_energy(); }, "Total kinetic energy.");
-    cls.def("temperature", [](const N& s) { return s.simulation().temperature(); },
-            "Instantaneous temperature 2\u00b7KE/(3\u00b7N) (k_B = 1).");
+    cls.def(
+        "temperature", [](const N& s) { return s.simulation().temperature(); },
+        "Instantaneous temperature 2\u00b7KE/(3\u00b7N) (k_B = 1).");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct MdBinding {
 
 void bind_md(nb::module_& world) {
     using B = MdBinding;
-    auto cls = add_class<B>(world, "PyMdBinding", "Molecular dynamics simulation handle (Lennard-Jones, periodic box).");
+    auto cls =
+        add_class<B>(world, "PyMdBinding", "Molecular dynamics simulation handle (Lennard-Jones, periodic box).");
     cls.def(
         "__init__", [](B* self, const md::MdConfig& config) { new (self) B{md::MdSimulation(config)}; },
         nb::arg("config"));
@@ -52,12 +53,15 @@ void bind_md(nb::module_& world) {
             return std::vector<double>{ke, pe, ke + pe};
         },
         "[kinetic, potential, total] energy.");
-    cls.def("get_temperature", [](const B& b) { return b.sim.temperature(); },
-            "Instantaneous temperature 2\u00b7KE/(3\u00b7N) (k_B = 1).");
-    cls.def("get_positions_flat", [](const B& b) { return b.sim.all_positions(); },
-            "Flat positions [x0, y0, z0, x1, ...].");
-    cls.def("get_velocities_flat", [](const B& b) { return b.sim.all_velocities(); },
-            "Flat velocities [vx0, vy0, vz0, vx1, ...].");
+    cls.def(
+        "get_temperature", [](const B& b) { return b.sim.temperature(); },
+        "Instantaneous temperature 2\u00b7KE/(3\u00b7N) (k_B = 1).");
+    cls.def(
+        "get_positions_flat", [](const B& b) { return b.sim.all_positions(); },
+        "Flat positions [x0, y0, z0, x1, ...].");
+    cls.def(
+        "get_velocities_flat", [](const B& b) { return b.sim.all_velocities(); },
+        "Flat velocities [vx0, vy0, vz0, vx1, ...].");
     cls.def(
         "set_target_temperature", [](B& b, double temp) { b.sim.set_target_temperature(temp); }, nb::arg("temp"),
         "Set the thermostat target (values that are not positive become 0.0).");

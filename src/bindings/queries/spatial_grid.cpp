@@ -33,7 +33,8 @@ void register_spatial_grid(nb::module_& m) {
         [](const q::SpatialGrid& self, Vec3 center, double radius) { return self.query_radius(center.get(), radius); },
         nb::arg("center"), nb::arg("radius"), "Ids within radius of center, in insertion order.");
     cls.def(
-        "query_aabb", [](const q::SpatialGrid& self, Vec3 min, Vec3 max) { return self.query_aabb(min.get(), max.get()); },
+        "query_aabb",
+        [](const q::SpatialGrid& self, Vec3 min, Vec3 max) { return self.query_aabb(min.get(), max.get()); },
         nb::arg("min"), nb::arg("max"), "Ids whose position lies in the box (bounds inclusive), in insertion order.");
     cls.def(
         "nearest", [](const q::SpatialGrid& self, Vec3 point) { return self.nearest(point.get()); }, nb::arg("point"),

@@ -54,8 +54,7 @@ void register_event_bus(nb::module_& m) {
             "Return the kind names of all pending events without consuming them.")
         .def(
             "clear", [](PyEventBus& b) { b.get().clear(); }, "Clear all pending events without dispatching them.")
-        .def(
-            "flush", [](PyEventBus& b) { b.get().flush(); }, "Flush all pending events to registered listeners.");
+        .def("flush", [](PyEventBus& b) { b.get().flush(); }, "Flush all pending events to registered listeners.");
 }
 
 }  // namespace quorvindel::py

@@ -98,8 +98,8 @@ void register_rollback(nb::module_& m) {
         .def(
             "snapshot_hash", [](const RollbackBuffer& b, U64 tick) { return b.snapshot_hash(tick.get()); },
             nb::arg("tick"),
-             "Hash of the snapshot bytes of the frame for `tick`, or None.\n\n"
-             "An integrity aid for comparing peers, not a cryptographic hash.")
+            "Hash of the snapshot bytes of the frame for `tick`, or None.\n\n"
+            "An integrity aid for comparing peers, not a cryptographic hash.")
         .def(
             "get_frame_json",
             [](const RollbackBuffer& b, U64 tick) -> std::optional<std::string> {

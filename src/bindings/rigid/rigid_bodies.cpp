@@ -21,16 +21,15 @@ void bind_collider(nb::module_& m) {
         },
         nb::arg("radius") = 0.5, nb::arg("friction") = 0.5, nb::arg("restitution") = 0.3);
     cls.def_prop_rw(
-        "shape", [](const r::Collider& c) { return c.shape; },
-        [](r::Collider& c, r::ShapeType s) { c.shape = s; }, "Shape type.");
+        "shape", [](const r::Collider& c) { return c.shape; }, [](r::Collider& c, r::ShapeType s) { c.shape = s; },
+        "Shape type.");
     vec3_property(cls, "half_extents", &r::Collider::half_extents,
                   "Box half extents `[hx, hy, hz]`; for a capsule `[radius, half_height, 0]`.");
     cls.def_rw("radius", &r::Collider::radius, "Radius of a sphere or capsule.");
     cls.def_rw("friction", &r::Collider::friction, "Friction coefficient.");
     cls.def_rw("restitution", &r::Collider::restitution, "Restitution coefficient.");
     vec3_property(cls, "offset", &r::Collider::offset, "Local offset from the body centre.");
-    cls.def_rw("is_sensor", &r::Collider::is_sensor,
-               "Whether this collider acts as a sensor (no impulse response).");
+    cls.def_rw("is_sensor", &r::Collider::is_sensor, "Whether this collider acts as a sensor (no impulse response).");
     cls.def_static("box_collider", &r::Collider::box, nb::arg("hx"), nb::arg("hy"), nb::arg("hz"),
                    "Create a box collider from its half extents.");
     cls.def_static("capsule_collider", &r::Collider::capsule, nb::arg("radius"), nb::arg("half_height"),
@@ -50,18 +49,15 @@ void bind_body(nb::module_& m) {
             b.position = position.get();
             new (self) r::RigidBody(std::move(b));
         },
-        nb::arg("handle") = 0, nb::arg("mass") = 1.0,
-        nb::arg("position") = Vec3{{0.0, 0.0, 0.0}});
+        nb::arg("handle") = 0, nb::arg("mass") = 1.0, nb::arg("position") = Vec3{{0.0, 0.0, 0.0}});
     cls.def_prop_ro("handle", [](const r::RigidBody& b) { return b.handle; }, "Unique body handle.");
     cls.def_rw("mass", &r::RigidBody::mass, "Mass in kilograms.");
     vec3_property(cls, "position", &r::RigidBody::position, "World-space position `[x, y, z]`.");
     vec3_property(cls, "velocity", &r::RigidBody::velocity, "Linear velocity `[vx, vy, vz]`.");
     cls.def_prop_rw(
         "orientation", [](const r::RigidBody& b) { return b.orientation; },
-        [](r::RigidBody& b, Vec4 q) { b.orientation = q.get(); },
-        "Orientation quaternion `[x, y, z, w]`.");
-    vec3_property(cls, "angular_velocity", &r::RigidBody::angular_velocity,
-                  "Angular velocity `[wx, wy, wz]`.");
+        [](r::RigidBody& b, Vec4 q) { b.orientation = q.get(); }, "Orientation quaternion `[x, y, z, w]`.");
+    vec3_property(cls, "angular_velocity", &r::RigidBody::angular_velocity, "Angular velocity `[wx, wy, wz]`.");
     cls.def_rw("is_static", &r::RigidBody::is_static, "Whether the body is static (immovable).");
     cls.def_rw("is_kinematic", &r::RigidBody::is_kinematic, "Whether the body is kinematic.");
     cls.def_rw("can_sleep", &r::RigidBody::can_sleep, "Whether this body may sleep.");
@@ -71,16 +67,14 @@ void bind_body(nb::module_& m) {
     cls.def_rw("angular_damping", &r::RigidBody::angular_damping, "Angular damping coefficient.");
     cls.def_prop_rw(
         "tag", [](const r::RigidBody& b) { return b.tag; },
-        [](r::RigidBody& b, std::optional<std::string> t) { b.tag = std::move(t); },
-        "Optional string tag.");
-    cls.def_prop_ro("colliders", [](const r::RigidBody& b) { return b.colliders; },
-                    "Attached colliders (copies).");
+        [](r::RigidBody& b, std::optional<std::string> t) { b.tag = std::move(t); }, "Optional string tag.");
+    cls.def_prop_ro("colliders", [](const r::RigidBody& b) { return b.colliders; }, "Attached colliders (copies).");
     cls.def_static(
         "static_body", [](U32 handle, Vec3 position) { return r::RigidBody::static_body(handle, position); },
         nb::arg("handle"), nb::arg("position"), "Create a static (immovable) body.");
     cls.def(
-        "add_collider", [](r::RigidBody& b, const r::Collider& c) { b.colliders.push_back(c); },
-        nb::arg("collider"), "Attach a copy of the collider to this body.");
+        "add_collider", [](r::RigidBody& b, const r::Collider& c) { b.colliders.push_back(c); }, nb::arg("collider"),
+        "Attach a copy of the collider to this body.");
     cls.def("speed", &r::RigidBody::speed, "Linear speed |v|.");
     cls.def("kinetic_energy", &r::RigidBody::kinetic_energy,
             "Translational kinetic energy ½·m·|v|² (0 for static or massless bodies).");
@@ -111,13 +105,13 @@ void bind_results(nb::module_& m) {
         nb::arg("impulse"));
     contact.def_prop_ro("body_a", [](const r::Contact& c) { return c.body_a; }, "Handle of body A.");
     contact.def_prop_ro("body_b", [](const r::Contact& c) { return c.body_b; }, "Handle of body B.");
-    contact.def_prop_ro("contact_point", [](const r::Contact& c) { return c.contact_point; },
-                        "World-space contact point.");
-    contact.def_prop_ro("normal", [](const r::Contact& c) { return c.normal; },
-                        "Contact normal, pointing from B toward A.");
+    contact.def_prop_ro(
+        "contact_point", [](const r::Contact& c) { return c.contact_point; }, "World-space contact point.");
+    contact.def_prop_ro(
+        "normal", [](const r::Contact& c) { return c.normal; }, "Contact normal, pointing from B toward A.");
     contact.def_prop_ro("depth", [](const r::Contact& c) { return c.depth; }, "Penetration depth.");
-    contact.def_prop_ro("impulse", [](const r::Contact& c) { return c.impulse; },
-                        "Impulse magnitude applied during resolution.");
+    contact.def_prop_ro(
+        "impulse", [](const r::Contact& c) { return c.impulse; }, "Impulse magnitude applied during resolution.");
     contact.def("__repr__", &r::Contact::repr);
 
     auto ray = add_class<r::RayResult>(m, "PyRayResult", "Result of a ray-cast query.");

@@ -20,7 +20,8 @@ void bind_wake(nb::module_& m) {
                               {"ConstraintViolation", r::WakeReason::ConstraintViolation},
                               {"UserRequest", r::WakeReason::UserRequest}});
 
-    auto ev = add_class<r::WakeEvent>(m, "PyWakeEvent", "An event fired when a body transitions from sleeping to awake.");
+    auto ev =
+        add_class<r::WakeEvent>(m, "PyWakeEvent", "An event fired when a body transitions from sleeping to awake.");
     ev.def(
         "__init__",
         [](r::WakeEvent* self, U32 handle, double time, r::WakeReason reason) {
@@ -28,7 +29,8 @@ void bind_wake(nb::module_& m) {
         },
         nb::arg("handle"), nb::arg("time"), nb::arg("reason"));
     ev.def_prop_ro("handle", [](const r::WakeEvent& e) { return e.handle; }, "Handle of the body that woke up.");
-    ev.def_prop_ro("time", [](const r::WakeEvent& e) { return e.time; }, "Simulation time at which the event occurred.");
+    ev.def_prop_ro(
+        "time", [](const r::WakeEvent& e) { return e.time; }, "Simulation time at which the event occurred.");
     ev.def_prop_ro("reason", [](const r::WakeEvent& e) { return e.reason; }, "Reason for waking.");
     ev.def("__repr__", &r::WakeEvent::repr);
 
@@ -41,8 +43,7 @@ void bind_wake(nb::module_& m) {
             self->angular_threshold = ang;
             self->time_before_sleep = before;
         },
-        nb::arg("linear_threshold") = 0.01, nb::arg("angular_threshold") = 0.01,
-        nb::arg("time_before_sleep") = 0.5);
+        nb::arg("linear_threshold") = 0.01, nb::arg("angular_threshold") = 0.01, nb::arg("time_before_sleep") = 0.5);
     mgr.def_rw("linear_threshold", &r::SleepManager::linear_threshold,
                "Linear velocity threshold below which a body is considered at rest.");
     mgr.def_rw("angular_threshold", &r::SleepManager::angular_threshold, "Angular velocity threshold.");
@@ -55,7 +56,8 @@ void bind_wake(nb::module_& m) {
 }
 
 void bind_filter(nb::module_& m) {
-    auto cls = add_class<r::BodyFilter>(m, "PyBodyFilter", "A predicate filter for selecting rigid bodies by attribute.");
+    auto cls =
+        add_class<r::BodyFilter>(m, "PyBodyFilter", "A predicate filter for selecting rigid bodies by attribute.");
     cls.def(nb::init<>());
     cls.def_rw("min_mass", &r::BodyFilter::min_mass, "Only include bodies with mass greater than this value.");
     cls.def_rw("max_mass", &r::BodyFilter::max_mass, "Only include bodies with mass less than this value.");
@@ -84,14 +86,19 @@ void bind_island_stats(nb::module_& m) {
         },
         nb::arg("island_id"), nb::arg("body_count"), nb::arg("joint_count"));
     cls.def_prop_ro("island_id", [](const r::IslandStats& s) { return s.island_id; }, "Island index.");
-    cls.def_prop_ro("body_count", [](const r::IslandStats& s) { return s.body_count; }, "Number of bodies in the island.");
-    cls.def_prop_ro("joint_count", [](const r::IslandStats& s) { return s.joint_count; }, "Number of joints in the island.");
-    cls.def_prop_ro("all_sleeping", [](const r::IslandStats& s) { return s.all_sleeping; },
-                    "Whether the entire island is sleeping.");
-    cls.def_prop_ro("total_kinetic_energy", [](const r::IslandStats& s) { return s.total_kinetic_energy; },
-                    "Total kinetic energy of all bodies in the island.");
-    cls.def_prop_ro("max_linear_speed", [](const r::IslandStats& s) { return s.max_linear_speed; },
-                    "Maximum linear speed in the island.");
+    cls.def_prop_ro(
+        "body_count", [](const r::IslandStats& s) { return s.body_count; }, "Number of bodies in the island.");
+    cls.def_prop_ro(
+        "joint_count", [](const r::IslandStats& s) { return s.joint_count; }, "Number of joints in the island.");
+    cls.def_prop_ro(
+        "all_sleeping", [](const r::IslandStats& s) { return s.all_sleeping; },
+        "Whether the entire island is sleeping.");
+    cls.def_prop_ro(
+        "total_kinetic_energy", [](const r::IslandStats& s) { return s.total_kinetic_energy; },
+        "Total kinetic energy of all bodies in the island.");
+    cls.def_prop_ro(
+        "max_linear_speed", [](const r::IslandStats& s) { return s.max_linear_speed; },
+        "Maximum linear speed in the island.");
     cls.def("__repr__", &r::IslandStats::repr);
 }
 

@@ -27,8 +27,8 @@ struct PySceneBuilder {
 }  // namespace
 
 void register_scene(nb::module_& m) {
-    auto desc = add_class<SceneDescription>(m, "SceneDescription",
-                                            "A complete scene description (bodies + constraints).");
+    auto desc =
+        add_class<SceneDescription>(m, "SceneDescription", "A complete scene description (bodies + constraints).");
     no_constructor(desc);
     desc.def_static(
             "from_json", [](std::string_view json) { return SceneDescription::from_json(json); }, nb::arg("json"),

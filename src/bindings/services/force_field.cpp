@@ -10,7 +10,8 @@ namespace sv = quorvindel::services;
 void register_force_field(nb::module_& m) {
     using R = sv::ForceFieldAabbRegion;
     add_class<R>(m, "ForceFieldAabbRegion", "Axis-aligned bounding box region for force field spatial restriction.")
-        .def("__init__", [](R* self, Vec3 min, Vec3 max) { new (self) R{min, max}; }, nb::arg("min"), nb::arg("max"))
+        .def(
+            "__init__", [](R* self, Vec3 min, Vec3 max) { new (self) R{min, max}; }, nb::arg("min"), nb::arg("max"))
         .def(
             "contains", [](const R& r, Vec3 point) { return r.contains(point); }, nb::arg("point"),
             "Check whether a point is inside this region.");
@@ -34,7 +35,8 @@ void register_force_field(nb::module_& m) {
             [](S& s, Vec3 center, double strength, double falloff) {
                 return s.add({T::RadialRepel, center, {}, strength, falloff});
             },
-            nb::arg("center"), nb::arg("strength"), nb::arg("falloff_exp"), "Add a radial repulsor. Returns the field ID.")
+            nb::arg("center"), nb::arg("strength"), nb::arg("falloff_exp"),
+            "Add a radial repulsor. Returns the field ID.")
         .def(
             "add_vortex",
             [](S& s, Vec3 center, Vec3 axis, double tangential, double axial) {
@@ -59,14 +61,18 @@ void register_force_field(nb::module_& m) {
             },
             nb::arg("base_force"), nb::arg("amplitude"), nb::arg("frequency"),
             "Add a turbulent (spatially-varying oscillating) force field. Returns the field ID.")
-        .def("enable", [](S& s, U64 id) { s.enable(id); }, nb::arg("id"), "Enable a field by ID.")
-        .def("disable", [](S& s, U64 id) { s.disable(id); }, nb::arg("id"), "Disable a field by ID.")
-        .def("remove", [](S& s, U64 id) { s.remove(id); }, nb::arg("id"), "Remove a field by ID.")
+        .def(
+            "enable", [](S& s, U64 id) { s.enable(id); }, nb::arg("id"), "Enable a field by ID.")
+        .def(
+            "disable", [](S& s, U64 id) { s.disable(id); }, nb::arg("id"), "Disable a field by ID.")
+        .def(
+            "remove", [](S& s, U64 id) { s.remove(id); }, nb::arg("id"), "Remove a field by ID.")
         .def(
             "force_at", [](const S& s, Vec3 pos, double time) { return s.force_at(pos, time); }, nb::arg("pos"),
             nb::arg("time"), "Compute the total force at position `pos` at simulation time `time`.")
         .def("len", &S::len, "Number of registered fields (including disabled).")
-        .def("is_empty", [](const S& s) { return s.len() == 0; }, "`true` when no fields are registered.")
+        .def(
+            "is_empty", [](const S& s) { return s.len() == 0; }, "`true` when no fields are registered.")
         .def("active_count", &S::active_count, "Number of currently active (enabled) fields.");
 }
 

@@ -31,8 +31,11 @@ void register_interpolator(nb::module_& m) {
                 return F(initial, sv::spring_stiffness(stiffness), std::fmax(damping, 0.0));
             },
             nb::arg("initial_value"), nb::arg("stiffness"), nb::arg("damping"), "Create with explicit damping ratio.")
-        .def("set_value", [](F& f, double v) { f.value = v; }, nb::arg("value"), "Set the current value directly (teleport).")
-        .def("set_target", [](F& f, double t) { f.target = t; }, nb::arg("target"), "Set the target value.")
+        .def(
+            "set_value", [](F& f, double v) { f.value = v; }, nb::arg("value"),
+            "Set the current value directly (teleport).")
+        .def(
+            "set_target", [](F& f, double t) { f.target = t; }, nb::arg("target"), "Set the target value.")
         .def("step", &F::step, nb::arg("dt"), "Advance by dt and return the new value.");
 
     using F3 = SpringFollower3Py;
@@ -44,8 +47,10 @@ void register_interpolator(nb::module_& m) {
                 new (self) F3{sv::SpringFollower3(initial, k, sv::critical_damping(k)), initial.get()};
             },
             nb::arg("initial_value"), nb::arg("stiffness"))
-        .def("set_value", [](F3& f, Vec3 v) { f.core.value = v; }, nb::arg("value"), "Set the current value directly.")
-        .def("set_target", [](F3& f, Vec3 t) { f.target = t; }, nb::arg("target"), "Set the target Vec3.")
+        .def(
+            "set_value", [](F3& f, Vec3 v) { f.core.value = v; }, nb::arg("value"), "Set the current value directly.")
+        .def(
+            "set_target", [](F3& f, Vec3 t) { f.target = t; }, nb::arg("target"), "Set the target Vec3.")
         .def(
             "step", [](F3& f, double dt) { return f.core.update(f.target, dt); }, nb::arg("dt"),
             "Advance by dt and return the new Vec3 value.");
@@ -55,8 +60,8 @@ void register_interpolator(nb::module_& m) {
     add_function(
         m, "lerp3", [](Vec3 a, Vec3 b, double t) { return sv::lerp3(a, b, t); }, nb::arg("a"), nb::arg("b"),
         nb::arg("t"), "Linear interpolation between two Vec3 values.");
-    add_function(m, "exp_decay", &sv::exp_decay, nb::arg("current"), nb::arg("target"), nb::arg("rate"),
-                 nb::arg("dt"), "Exponential decay toward target (scalar). Returns new value.");
+    add_function(m, "exp_decay", &sv::exp_decay, nb::arg("current"), nb::arg("target"), nb::arg("rate"), nb::arg("dt"),
+                 "Exponential decay toward target (scalar). Returns new value.");
     add_function(
         m, "exp_decay3",
         [](Vec3 current, Vec3 target, double rate, double dt) { return sv::exp_decay3(current, target, rate, dt); },

@@ -11,11 +11,13 @@ void register_lod(nb::module_& m) {
     using L = sv::LodSystem;
     add_class<L>(m, "LodSystem",
                  "LodSystem(focus)\n\nLevel-of-Detail system for scaling simulation cost with camera distance.")
-        .def("__init__", [](L* self, Vec3 focus) { new (self) L(focus.get()); }, nb::arg("focus"))
+        .def(
+            "__init__", [](L* self, Vec3 focus) { new (self) L(focus.get()); }, nb::arg("focus"))
         .def(
             "add_body", [](L& l, Vec3 position, double priority) { return l.add_body(position, priority); },
             nb::arg("position"), nb::arg("priority"), "Add a body to the LOD system. Returns its ID.")
-        .def("remove_body", [](L& l, U32 id) { l.remove_body(id); }, nb::arg("id"), "Remove a body.")
+        .def(
+            "remove_body", [](L& l, U32 id) { l.remove_body(id); }, nb::arg("id"), "Remove a body.")
         .def(
             "update_position", [](L& l, U32 id, Vec3 position) { l.update_position(id, position); }, nb::arg("id"),
             nb::arg("position"), "Update a body's world position.")

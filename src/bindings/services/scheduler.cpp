@@ -10,16 +10,17 @@ namespace sv = quorvindel::services;
 namespace {
 sv::IslandPriority priority_from(const std::string& name) {
     if (auto p = sv::parse_priority(name)) return *p;
-    throw nb::value_error(
-        ("Unknown priority '" + name + "'. Use: Critical, High, Normal, Low, Sleeping").c_str());
+    throw nb::value_error(("Unknown priority '" + name + "'. Use: Critical, High, Normal, Low, Sleeping").c_str());
 }
 }  // namespace
 
 void register_scheduler(nb::module_& m) {
     using S = sv::Scheduler;
-    add_class<S>(m, "Scheduler", "Scheduler(substeps, max_substeps)\n\nPriority-based scheduler for physics simulation islands.")
-        .def("__init__", [](S* self, U32 substeps, U32 max_substeps) { new (self) S(substeps, max_substeps); },
-             nb::arg("substeps"), nb::arg("max_substeps"))
+    add_class<S>(m, "Scheduler",
+                 "Scheduler(substeps, max_substeps)\n\nPriority-based scheduler for physics simulation islands.")
+        .def(
+            "__init__", [](S* self, U32 substeps, U32 max_substeps) { new (self) S(substeps, max_substeps); },
+            nb::arg("substeps"), nb::arg("max_substeps"))
         .def(
             "add_island",
             [](S& s, const std::string& priority, U64 body_count) {
@@ -31,7 +32,8 @@ void register_scheduler(nb::module_& m) {
             "`priority` should be one of \"Critical\", \"High\", \"Normal\", \"Low\", \"Sleeping\".\n"
             "`body_count` \u2014 number of bodies in the island.\n"
             "Returns the island ID.")
-        .def("remove_island", [](S& s, U32 id) { s.remove_island(id); }, nb::arg("id"), "Remove an island.")
+        .def(
+            "remove_island", [](S& s, U32 id) { s.remove_island(id); }, nb::arg("id"), "Remove an island.")
         .def(
             "set_priority",
             [](S& s, U32 id, const std::string& priority) {

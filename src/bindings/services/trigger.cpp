@@ -19,8 +19,8 @@ std::vector<sv::TriggerBody> trigger_bodies(nb::handle bodies) {
     for (Py_ssize_t i = 0; i < n; ++i) {
         nb::tuple t = expect_tuple(items[i], 4);
         if (!PyBool_Check(t[3].ptr()))
-            throw nb::type_error(("argument 'bodies': '" + py_type_name(t[3]) +
-                                  "' object is not an instance of 'bool'").c_str());
+            throw nb::type_error(
+                ("argument 'bodies': '" + py_type_name(t[3]) + "' object is not an instance of 'bool'").c_str());
         out.push_back({to_u64(t[0]), to_vec<3>(t[1]), to_f64(t[2]), t[3].ptr() == Py_True});
     }
     return out;
@@ -39,15 +39,19 @@ void register_trigger(nb::module_& m) {
             [](W& w, Vec3 center, double radius, std::vector<std::string> tags) {
                 return w.add_sphere(center, radius, std::move(tags));
             },
-            nb::arg("center"), nb::arg("radius"), nb::arg("tags"), "Add a sphere trigger volume. Returns the trigger ID.")
+            nb::arg("center"), nb::arg("radius"), nb::arg("tags"),
+            "Add a sphere trigger volume. Returns the trigger ID.")
         .def(
             "add_aabb",
-            [](W& w, Vec3 min, Vec3 max, std::vector<std::string> tags) { return w.add_aabb(min, max, std::move(tags)); },
+            [](W& w, Vec3 min, Vec3 max, std::vector<std::string> tags) {
+                return w.add_aabb(min, max, std::move(tags));
+            },
             nb::arg("min"), nb::arg("max"), nb::arg("tags"), "Add an AABB trigger volume. Returns the trigger ID.")
         .def(
             "remove_volume", [](W& w, U32 id) { return w.remove_volume(id); }, nb::arg("id"),
             "Remove a trigger volume by ID. Returns true if it existed.")
-        .def("enable_volume", [](W& w, U32 id) { w.enable_volume(id); }, nb::arg("id"), "Enable a trigger volume.")
+        .def(
+            "enable_volume", [](W& w, U32 id) { w.enable_volume(id); }, nb::arg("id"), "Enable a trigger volume.")
         .def(
             "disable_volume", [](W& w, U32 id) { w.disable_volume(id); }, nb::arg("id"),
             "Disable a trigger volume (it will not generate events).")

@@ -86,8 +86,8 @@ void bind_queries(nb::class_<sp::SphSimulation>& cls) {
         "neighbors", [](const Sim& s, USize i, double r) { return s.neighbors(i.get(), r); }, nb::arg("i"),
         nb::arg("r"), "Indices of the particles within distance `r` of particle `i` (itself excluded), or None.");
     cls.def(
-        "neighbor_count", [](const Sim& s, USize i, double r) { return s.neighbor_count(i.get(), r); },
-        nb::arg("i"), nb::arg("r"), "Number of particles within distance `r` of particle `i`, or None.");
+        "neighbor_count", [](const Sim& s, USize i, double r) { return s.neighbor_count(i.get(), r); }, nb::arg("i"),
+        nb::arg("r"), "Number of particles within distance `r` of particle `i`, or None.");
     cls.def(
         "closest_neighbor", [](const Sim& s, USize i) { return s.closest_neighbor(i.get()); }, nb::arg("i"),
         "`(index, distance)` of the particle nearest to particle `i`, or None.");

@@ -18,10 +18,10 @@ void bind_sph_config(nb::module_& world) {
     auto cls = add_class<C>(world, "PySphConfig", "Configuration for an SPH particle simulation.");
     no_constructor(cls);
     cls.def_static("water", &C::water, "Create a default water-like SPH configuration.");
-    auto scalar = [&cls](const char* name, double sp::SphParams::*member, const char* doc) {
+    auto scalar = [&cls](const char* name, double sp::SphParams::* member, const char* doc) {
         cls.def_prop_rw(
-            name, [member](const C& c) { return c.params.*member; },
-            [member](C& c, double v) { c.params.*member = v; }, nb::for_setter(nb::arg(name)), doc);
+            name, [member](const C& c) { return c.params.*member; }, [member](C& c, double v) { c.params.*member = v; },
+            nb::for_setter(nb::arg(name)), doc);
     };
     scalar("h", &sp::SphParams::h, "Smoothing length (kernel radius).");
     scalar("rest_density", &sp::SphParams::rest_density, "Reference density (kg/m^3).");
@@ -66,12 +66,9 @@ void bind_sph_sim(nb::module_& world) {
     cls.def(
         "pressure", [](const S& s, USize i) { return s.pressure(i.get()); }, nb::arg("i"),
         "Pressure of particle `i`, or None.");
-    cls.def(
-        "smoothing_length", [](const S& s) { return s.params().h; }, "Smoothing length h.");
-    cls.def(
-        "rest_density", [](const S& s) { return s.params().rest_density; }, "Rest density.");
-    cls.def(
-        "particle_mass", [](const S& s) { return s.params().particle_mass; }, "Particle mass.");
+    cls.def("smoothing_length", [](const S& s) { return s.params().h; }, "Smoothing length h.");
+    cls.def("rest_density", [](const S& s) { return s.params().rest_density; }, "Rest density.");
+    cls.def("particle_mass", [](const S& s) { return s.params().particle_mass; }, "Particle mass.");
     cls.def(
         "all_positions", [](const S& s) { return s.all_positions(); },
         "All positions as a flat list `[x0, y0, z0, x1, ...]`.");
@@ -92,8 +89,8 @@ void bind_sph(nb::module_& world) {
         "new_water", [] { return B{sp::WorldSphSim(sp::WorldSphConfig::water())}; },
         "Create a new SPH binding with the water-like default configuration.");
     cls.def_static(
-        "from_config", [](const sp::WorldSphConfig& config) { return B{sp::WorldSphSim(config)}; },
-        nb::arg("config"), "Create from an explicit `PySphConfig`.");
+        "from_config", [](const sp::WorldSphConfig& config) { return B{sp::WorldSphSim(config)}; }, nb::arg("config"),
+        "Create from an explicit `PySphConfig`.");
     cls.def(
         "add_particle",
         [](B& b, double x, double y, double z, double vx, double vy, double vz) {
@@ -111,24 +108,28 @@ void bind_sph(nb::module_& world) {
     cls.def(
         "run_steps", [](B& b, U32 n_steps, double dt) { repeat_interruptible(n_steps, [&] { b.sim.step(dt); }); },
         nb::arg("n_steps"), nb::arg("dt"), "Advance by `n_steps` steps of `dt`.");
-    cls.def("get_positions_flat", [](const B& b) { return b.sim.all_positions(); },
-            "Flat positions [x0, y0, z0, x1, ...].");
-    cls.def("get_velocities_flat", [](const B& b) { return b.sim.all_velocities(); },
-            "Flat velocities [vx0, vy0, vz0, vx1, ...].");
-    cls.def("get_densities_flat", [](const B& b) { return b.sim.particles().densities; },
-            "Particle densities in particle order.");
-    cls.def("get_pressures_flat", [](const B& b) { return b.sim.particles().pressures; },
-            "Particle pressures in particle order.");
+    cls.def(
+        "get_positions_flat", [](const B& b) { return b.sim.all_positions(); },
+        "Flat positions [x0, y0, z0, x1, ...].");
+    cls.def(
+        "get_velocities_flat", [](const B& b) { return b.sim.all_velocities(); },
+        "Flat velocities [vx0, vy0, vz0, vx1, ...].");
+    cls.def(
+        "get_densities_flat", [](const B& b) { return b.sim.particles().densities; },
+        "Particle densities in particle order.");
+    cls.def(
+        "get_pressures_flat", [](const B& b) { return b.sim.particles().pressures; },
+        "Particle pressures in particle order.");
     cls.def("get_speeds_flat", [](const B& b) { return b.sim.speed_field(); }, "Particle speeds in particle order.");
-    cls.def("mean_density", [](const B& b) { return b.sim.mean_density(); },
-            "Mean particle density (0.0 without particles).");
-    cls.def("max_speed", [](const B& b) { return b.sim.max_speed(); },
-            "Largest particle speed (at least 0.0).");
-    cls.def("total_kinetic_energy", [](const B& b) { return b.sim.kinetic_energy(); },
-            "Total kinetic energy \u03a3 \u00bd\u00b7m\u00b7|v|\u00b2.");
+    cls.def(
+        "mean_density", [](const B& b) { return b.sim.mean_density(); },
+        "Mean particle density (0.0 without particles).");
+    cls.def("max_speed", [](const B& b) { return b.sim.max_speed(); }, "Largest particle speed (at least 0.0).");
+    cls.def(
+        "total_kinetic_energy", [](const B& b) { return b.sim.kinetic_energy(); },
+        "Total kinetic energy \u03a3 \u00bd\u00b7m\u00b7|v|\u00b2.");
     cls.def("smoothing_length", [](const B& b) { return b.sim.params().h; }, "Smoothing length h.");
-    cls.def("rest_density", [](const B& b) { return b.sim.params().rest_density; },
-            "Rest density \u03c1\u2080.");
+    cls.def("rest_density", [](const B& b) { return b.sim.params().rest_density; }, "Rest density \u03c1\u2080.");
 }
 
 }  // namespace

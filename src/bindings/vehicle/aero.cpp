@@ -46,8 +46,8 @@ void register_aero(nb::module_& m) {
             [](WingParams* self, const Vec3& position, const Vec3& velocity, const Vec3& center_local,
                const Vec3& normal_local, double chord, double span, const AeroCoefficients& aero,
                const Vec<9>& rotation_flat) {
-                new (self) WingParams{position.get(), velocity.get(),     center_local.get(), normal_local.get(),
-                                      chord,          span,               aero,               rows_of(rotation_flat)};
+                new (self) WingParams{position.get(), velocity.get(), center_local.get(),    normal_local.get(), chord,
+                                      span,           aero,           rows_of(rotation_flat)};
             },
             nb::arg("position"), nb::arg("velocity"), nb::arg("center_local"), nb::arg("normal_local"),
             nb::arg("chord"), nb::arg("span"), nb::arg("aero"), nb::arg("rotation_flat"));
@@ -76,8 +76,8 @@ void register_aero(nb::module_& m) {
             [](S& s, const WingParams& p) {
                 veh::AeroEntry e;
                 e.wings.push_back(veh::WingSurface{veh::LinearLift{p.aero.cl0, p.aero.cl_slope},
-                                                   veh::ConstantDrag{p.aero.cd_const}, p.center_local,
-                                                   p.normal_local, p.chord, p.span, p.aero.air_density});
+                                                   veh::ConstantDrag{p.aero.cd_const}, p.center_local, p.normal_local,
+                                                   p.chord, p.span, p.aero.air_density});
                 e.position = p.position;
                 e.velocity = p.velocity;
                 e.rotation = p.rotation;

@@ -66,7 +66,9 @@ void register_buoyancy(nb::module_& m) {
         .def("fluid_count", &W::fluid_count, "Number of fluid volumes.")
         .def(
             "compute_forces_json",
-            [](const W& w, const std::vector<Tuple<5>>& bodies) { return w.compute_forces_json(sphere_bodies(bodies)); },
+            [](const W& w, const std::vector<Tuple<5>>& bodies) {
+                return w.compute_forces_json(sphere_bodies(bodies));
+            },
             nb::arg("bodies"),
             "Compute buoyancy forces for a list of sphere bodies.\n\n"
             "Each body is a tuple `(body_id, position, radius, mass_kg, velocity)`; the result is a JSON "

@@ -35,7 +35,7 @@ std::optional<T> wheel_item(const std::array<T, veh::kWheelCount>& a, U64 i) {
     return a[static_cast<std::size_t>(k)];
 }
 
-template <quorvindel::Vec3 V::*Field>
+template <quorvindel::Vec3 V::* Field>
 void vec3_property(nb::class_<V>& cls, const char* name, const char* get_doc, const char* set_doc) {
     cls.def_prop_rw(
         name, [](const V& v) { return as_list(v.*Field); },
@@ -54,8 +54,8 @@ void bind_vehicle(nb::module_& sub) {
         .def(
             "tire", [](const V& v, U64 i) { return wheel_item(v.tires, i); }, nb::arg("i"), "Get tire model `i`.")
         .def(
-            "set_tire", [](V& v, U64 i, const veh::TireModel& tire) { v.tires[wheel_index(i)] = tire; },
-            nb::arg("i"), nb::arg("tire"), "Set tire model `i`.")
+            "set_tire", [](V& v, U64 i, const veh::TireModel& tire) { v.tires[wheel_index(i)] = tire; }, nb::arg("i"),
+            nb::arg("tire"), "Set tire model `i`.")
         .def(
             "wheel", [](const V& v, U64 i) { return wheel_item(v.wheels, i); }, nb::arg("i"),
             "Get wheel `i` (0=FL, 1=FR, 2=RL, 3=RR), or `None` if out of range.")

@@ -21,9 +21,9 @@ void bind_engine_curve(nb::module_& sub) {
         .def_static("flat", &C::flat, nb::arg("peak_torque"), nb::arg("redline"), "Create a simple flat torque curve.")
         .def("torque_at", &C::torque_at, nb::arg("rpm"), "Interpolate torque at a given RPM.")
         .def_prop_rw(
-            "rpm", [](const C& c) { return c.rpm; },
-            [](C& c, std::vector<double> rpm) { c.rpm = std::move(rpm); }, nb::for_getter("Get the RPM breakpoints."),
-            nb::for_setter("Set the RPM breakpoints."), nb::for_setter(nb::arg("rpm")))
+            "rpm", [](const C& c) { return c.rpm; }, [](C& c, std::vector<double> rpm) { c.rpm = std::move(rpm); },
+            nb::for_getter("Get the RPM breakpoints."), nb::for_setter("Set the RPM breakpoints."),
+            nb::for_setter(nb::arg("rpm")))
         .def_prop_rw(
             "torque", [](const C& c) { return c.torque; },
             [](C& c, std::vector<double> torque) { c.torque = std::move(torque); },
@@ -72,7 +72,9 @@ void bind_drivetrain(nb::module_& sub) {
 void bind_drivetrain_classes(nb::module_& sub) {
     bind_engine_curve(sub);
     bind_enum<veh::DiffType>(sub, "DiffType", "Differential type.",
-                             {{"Open", veh::DiffType::Open}, {"Lsd", veh::DiffType::Lsd}, {"Locked", veh::DiffType::Locked}});
+                             {{"Open", veh::DiffType::Open},
+                              {"Lsd", veh::DiffType::Lsd},
+                              {"Locked", veh::DiffType::Locked}});
     bind_drivetrain(sub);
 }
 

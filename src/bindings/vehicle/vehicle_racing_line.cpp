@@ -23,10 +23,10 @@ void bind_racing_line(nb::module_& sub) {
     cls.def(nb::init<std::vector<P>>(), nb::arg("centerline"))
         .def(
             "optimize_step", [](R& r, double alpha) { r.optimize_step(alpha); }, nb::arg("alpha"),
-             "Run one step of minimum-curvature optimization (gradient descent on curvature).")
+            "Run one step of minimum-curvature optimization (gradient descent on curvature).")
         .def(
-            "optimize", [](R& r, U32 n_iter, double alpha) { r.optimize(n_iter.get(), alpha); },
-            nb::arg("n_iter"), nb::arg("alpha"), "Run n_iter optimization iterations.")
+            "optimize", [](R& r, U32 n_iter, double alpha) { r.optimize(n_iter.get(), alpha); }, nb::arg("n_iter"),
+            nb::arg("alpha"), "Run n_iter optimization iterations.")
         .def(
             "curvature_at", [](const R& r, U64 i) { return r.curvature_at(i.get()); }, nb::arg("i"),
             "Compute local curvature at point i (using finite differences).")

@@ -21,8 +21,8 @@ void bind_suspension_classes(nb::module_& sub) {
         .def("force", &S::force, "Compute the suspension force given displacement and velocity.")
         .def("step", &S::step, nb::arg("external_displacement"), nb::arg("dt"), "Step the suspension dynamics.")
         .def_prop_rw(
-            "kind", [](const S& s) { return s.kind; }, [](S& s, K kind) { s.kind = kind; },
-            "Suspension geometry type.", nb::for_setter(nb::arg("kind")))
+            "kind", [](const S& s) { return s.kind; }, [](S& s, K kind) { s.kind = kind; }, "Suspension geometry type.",
+            nb::for_setter(nb::arg("kind")))
         .def_rw("spring_rate", &S::spring_rate, "Spring rate (N/m).")
         .def_rw("damper_compression", &S::damper_compression, "Damper coefficient in compression (N\u00b7s/m).")
         .def_rw("damper_rebound", &S::damper_rebound, "Damper coefficient in rebound (N\u00b7s/m).")

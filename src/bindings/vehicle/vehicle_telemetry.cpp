@@ -11,7 +11,7 @@ namespace {
 namespace veh = quorvindel::vehicle;
 using Sample = veh::TelemetrySample;
 
-template <std::array<double, 4> Sample::*Field>
+template <std::array<double, 4> Sample::* Field>
 void four_wheel_property(nb::class_<Sample>& cls, const char* name, const char* doc) {
     cls.def_prop_rw(
         name, [](const Sample& s) { return std::vector<double>((s.*Field).begin(), (s.*Field).end()); },
@@ -53,9 +53,8 @@ void bind_lap_stats(nb::module_& sub) {
         .def_rw("max_g_lon_brake", &L::max_g_lon_brake, "Maximum longitudinal G (braking).")
         .def_rw("max_g_lon_accel", &L::max_g_lon_accel, "Maximum longitudinal G (acceleration).")
         .def_prop_rw(
-            "sample_count", [](const L& l) { return l.sample_count; },
-            [](L& l, U64 n) { l.sample_count = n.get(); }, "Number of samples.",
-            nb::for_setter(nb::arg("sample_count")));
+            "sample_count", [](const L& l) { return l.sample_count; }, [](L& l, U64 n) { l.sample_count = n.get(); },
+            "Number of samples.", nb::for_setter(nb::arg("sample_count")));
 }
 
 void bind_telemetry(nb::module_& sub) {
@@ -72,9 +71,8 @@ void bind_telemetry(nb::module_& sub) {
         .def("clear", &T::clear, "Clear all samples.")
         .def("lap_stats", &T::lap_stats, "Compute lap statistics from all recorded samples.")
         .def_prop_rw(
-            "max_samples", [](const T& t) { return t.max_samples(); },
-            [](T& t, U64 n) { t.set_max_samples(n.get()); }, "Maximum number of samples to retain.",
-            nb::for_setter(nb::arg("max_samples")))
+            "max_samples", [](const T& t) { return t.max_samples(); }, [](T& t, U64 n) { t.set_max_samples(n.get()); },
+            "Maximum number of samples to retain.", nb::for_setter(nb::arg("max_samples")))
         .def_rw("recording", &T::recording, "Whether recording is active.");
 }
 

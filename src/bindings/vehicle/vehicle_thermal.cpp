@@ -18,8 +18,7 @@ void bind_tire_thermal(nb::module_& sub) {
         .def_rw("ambient_temp", &T::ambient_temp, "Ambient temperature (\u00b0C).")
         .def_rw("k_surface_bulk", &T::k_surface_bulk, "Thermal conductivity surface\u2192bulk (W/m\u00b2K).")
         .def_rw("k_bulk_carcass", &T::k_bulk_carcass, "Thermal conductivity bulk\u2192carcass (W/m\u00b2K).")
-        .def_rw("k_carcass_ambient", &T::k_carcass_ambient,
-                "Thermal conductivity carcass\u2192ambient (W/m\u00b2K).")
+        .def_rw("k_carcass_ambient", &T::k_carcass_ambient, "Thermal conductivity carcass\u2192ambient (W/m\u00b2K).")
         .def_rw("optimal_temp", &T::optimal_temp, "Optimal temperature for maximum grip (\u00b0C).")
         .def_rw("optimal_window", &T::optimal_window, "Temperature window for full grip (\u00b0C).");
 }

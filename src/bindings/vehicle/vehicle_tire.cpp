@@ -55,8 +55,7 @@ void bind_tire_model_kind(nb::module_& sub) {
                 new (self) TireKindPacejka{{veh::PacejkaKind{lateral, longitudinal}}};
             },
             nb::arg("lateral"), nb::arg("longitudinal"))
-        .def_prop_ro("lateral",
-                     [](const TireKindPacejka& v) { return std::get<veh::PacejkaKind>(v.kind).lateral; })
+        .def_prop_ro("lateral", [](const TireKindPacejka& v) { return std::get<veh::PacejkaKind>(v.kind).lateral; })
         .def_prop_ro("longitudinal",
                      [](const TireKindPacejka& v) { return std::get<veh::PacejkaKind>(v.kind).longitudinal; });
 
@@ -76,9 +75,9 @@ void bind_tire_model_kind(nb::module_& sub) {
             return std::get<veh::FialaKind>(v.kind).params;
         });
 
-    auto linear = add_variant_class<TireKindLinear>(base, "Linear",
-                                                    "Linear(cornering_stiffness, longitudinal_stiffness)",
-                                                    {"cornering_stiffness", "longitudinal_stiffness"});
+    auto linear =
+        add_variant_class<TireKindLinear>(base, "Linear", "Linear(cornering_stiffness, longitudinal_stiffness)",
+                                          {"cornering_stiffness", "longitudinal_stiffness"});
     linear
         .def(
             "__init__",
@@ -88,9 +87,8 @@ void bind_tire_model_kind(nb::module_& sub) {
             nb::arg("cornering_stiffness"), nb::arg("longitudinal_stiffness"))
         .def_prop_ro("cornering_stiffness",
                      [](const TireKindLinear& v) { return std::get<veh::LinearKind>(v.kind).cornering_stiffness; })
-        .def_prop_ro("longitudinal_stiffness", [](const TireKindLinear& v) {
-            return std::get<veh::LinearKind>(v.kind).longitudinal_stiffness;
-        });
+        .def_prop_ro("longitudinal_stiffness",
+                     [](const TireKindLinear& v) { return std::get<veh::LinearKind>(v.kind).longitudinal_stiffness; });
 }
 
 void bind_tire_model(nb::module_& sub) {
@@ -149,8 +147,7 @@ void bind_tire_functions(nb::module_& sub) {
                  "- `vy` \u2014 lateral velocity component of the tire contact point (m/s)\n"
                  "- `vx` \u2014 longitudinal velocity component (m/s)\n\n"
                  "Returns slip angle in radians.");
-    add_function(sub, "compute_slip_ratio", &veh::compute_slip_ratio, nb::arg("wheel_speed"),
-                 nb::arg("vehicle_speed"),
+    add_function(sub, "compute_slip_ratio", &veh::compute_slip_ratio, nb::arg("wheel_speed"), nb::arg("vehicle_speed"),
                  "Compute the longitudinal slip ratio.\n\n"
                  "- `wheel_speed` \u2014 peripheral speed of the tire = omega * R (m/s)\n"
                  "- `vehicle_speed` \u2014 forward speed of the vehicle (m/s)\n\n"

@@ -24,8 +24,8 @@ void bind_viz_colormap_kind(nb::module_& sub) {
 }
 
 void bind_viz_colormap(nb::module_& sub) {
-    auto cls = add_class<viz::Colormap>(sub, "PyColormap",
-                                        "Analytic colour scale mapping scalars in [vmin, vmax] to RGBA.");
+    auto cls =
+        add_class<viz::Colormap>(sub, "PyColormap", "Analytic colour scale mapping scalars in [vmin, vmax] to RGBA.");
     cls.def(
         "__init__",
         [](viz::Colormap* self, viz::ColormapKind kind, double vmin, double vmax) {
@@ -33,18 +33,14 @@ void bind_viz_colormap(nb::module_& sub) {
         },
         nb::arg("kind"), nb::arg("vmin"), nb::arg("vmax"));
     cls.def_static(
-        "viridis", [] { return viz::Colormap::make(viz::ColormapKind::Viridis, 0.0, 1.0); },
-        "Viridis over [0, 1].");
+        "viridis", [] { return viz::Colormap::make(viz::ColormapKind::Viridis, 0.0, 1.0); }, "Viridis over [0, 1].");
     cls.def_static(
-        "plasma", [] { return viz::Colormap::make(viz::ColormapKind::Plasma, 0.0, 1.0); },
-        "Plasma over [0, 1].");
-    cls.def_static(
-        "jet", [] { return viz::Colormap::make(viz::ColormapKind::Jet, 0.0, 1.0); }, "Jet over [0, 1].");
+        "plasma", [] { return viz::Colormap::make(viz::ColormapKind::Plasma, 0.0, 1.0); }, "Plasma over [0, 1].");
+    cls.def_static("jet", [] { return viz::Colormap::make(viz::ColormapKind::Jet, 0.0, 1.0); }, "Jet over [0, 1].");
     cls.def("normalize", &viz::Colormap::normalize, nb::arg("value"),
             "(value - vmin) / (vmax - vmin) clamped to [0, 1]; 0.5 when vmax and vmin differ by less "
             "than 1e-15.");
-    cls.def("map_value", &viz::Colormap::map_value, nb::arg("t"),
-            "Colour [r, g, b, a] at t (clamped to [0, 1]).");
+    cls.def("map_value", &viz::Colormap::map_value, nb::arg("t"), "Colour [r, g, b, a] at t (clamped to [0, 1]).");
     cls.def("map_scalar", &viz::Colormap::map_scalar, nb::arg("value"),
             "Colour [r, g, b, a] of a raw value: normalize, then map_value.");
 }
@@ -56,8 +52,8 @@ void bind_viz_tone_mapping(nb::module_& sub) {
 }
 
 void bind_viz_post_processor(nb::module_& sub) {
-    auto cls = add_class<viz::PostProcessor>(
-        sub, "PyPostProcessor", "Exposure, tone curve and gamma for high-dynamic-range values.");
+    auto cls = add_class<viz::PostProcessor>(sub, "PyPostProcessor",
+                                             "Exposure, tone curve and gamma for high-dynamic-range values.");
     cls.def(nb::init<>(), "ACES tone curve, exposure 1.0, gamma 2.2.");
     cls.def_static("passthrough", &viz::PostProcessor::passthrough,
                    "Linear curve clamped to [0, 1], exposure 1.0, gamma 1.0.");

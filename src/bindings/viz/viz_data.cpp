@@ -22,13 +22,11 @@ void bind_viz_particle_renderer(nb::module_& sub) {
             new (self) viz::ParticleRenderer(std::move(positions));
         },
         nb::arg("positions"));
-    cls.def("particle_count", &viz::ParticleRenderer::particle_count,
-            "Number of particles (position count // 3).");
+    cls.def("particle_count", &viz::ParticleRenderer::particle_count, "Number of particles (position count // 3).");
     cls.def("set_uniform_radius", &viz::ParticleRenderer::set_uniform_radius, nb::arg("radius"),
             "Give every particle this radius.");
     cls.def("set_colors_from_scalars", &viz::ParticleRenderer::set_colors_from_scalars, nb::arg("scalars"),
-            nb::arg("colormap"),
-            "Colour each particle by its scalar through the colormap (0.0 for missing scalars).");
+            nb::arg("colormap"), "Colour each particle by its scalar through the colormap (0.0 for missing scalars).");
 }
 
 void bind_viz_transfer_point(nb::module_& sub) {
@@ -41,7 +39,8 @@ void bind_viz_transfer_function(nb::module_& sub) {
                                                 "Piecewise-linear colour and opacity over a scalar.");
     no_constructor(cls);
     cls.def_static(
-        "simple", [](Vec4 low_color, Vec4 high_color) {
+        "simple",
+        [](Vec4 low_color, Vec4 high_color) {
             return viz::TransferFunction::simple(low_color.get(), high_color.get());
         },
         nb::arg("low_color"), nb::arg("high_color"), "Two points: low_color at 0.0, high_color at 1.0.");
@@ -61,9 +60,7 @@ void bind_viz_volume_renderer(nb::module_& sub) {
         },
         nb::arg("data"), nb::arg("dims"), nb::arg("bounds"), nb::arg("transfer_function"));
     cls.def(
-        "sample_at", [](const viz::VolumeRenderer& v, U32 ix, U32 iy, U32 iz) {
-            return v.sample_at(ix, iy, iz);
-        },
+        "sample_at", [](const viz::VolumeRenderer& v, U32 ix, U32 iy, U32 iz) { return v.sample_at(ix, iy, iz); },
         nb::arg("ix"), nb::arg("iy"), nb::arg("iz"),
         "Scalar of voxel (ix, iy, iz); 0.0 outside the grid or past the end of the data.");
     cls.def(
@@ -89,8 +86,7 @@ void bind_viz_debug_overlay(nb::module_& sub) {
         [pick](viz::DebugOverlay& o, Vec3 center, double radius, const Color& color) {
             o.primitives.emplace_back(viz::DebugSphere{center.get(), radius, pick(o, color)});
         },
-        nb::arg("center"), nb::arg("radius"), nb::arg("color").none(),
-        "Add a sphere (color None: the default green).");
+        nb::arg("center"), nb::arg("radius"), nb::arg("color").none(), "Add a sphere (color None: the default green).");
     cls.def(
         "draw_box",
         [pick](viz::DebugOverlay& o, Vec3 min, Vec3 max, const Color& color) {
@@ -116,15 +112,12 @@ void bind_viz_debug_overlay(nb::module_& sub) {
     cls.def(
         "draw_contact_point",
         [pick](viz::DebugOverlay& o, Vec3 position, Vec3 normal, double depth, const Color& color) {
-            o.primitives.emplace_back(
-                viz::DebugContactPoint{position.get(), normal.get(), depth, pick(o, color)});
+            o.primitives.emplace_back(viz::DebugContactPoint{position.get(), normal.get(), depth, pick(o, color)});
         },
         nb::arg("position"), nb::arg("normal"), nb::arg("depth"), nb::arg("color").none(),
         "Add a contact point (color None: the default green).");
-    cls.def(
-        "clear", [](viz::DebugOverlay& o) { o.primitives.clear(); }, "Remove every primitive.");
-    cls.def(
-        "count", [](const viz::DebugOverlay& o) { return o.primitives.size(); }, "Number of primitives.");
+    cls.def("clear", [](viz::DebugOverlay& o) { o.primitives.clear(); }, "Remove every primitive.");
+    cls.def("count", [](const viz::DebugOverlay& o) { return o.primitives.size(); }, "Number of primitives.");
 }
 
 void bind_viz_stress(nb::module_& sub) {
@@ -144,8 +137,7 @@ void bind_viz_stress(nb::module_& sub) {
         sub, "StressVisOutput", "Principal values and directions, Mohr circles, von Mises and hydrostatic stress.");
     no_constructor(out);
 
-    auto v = add_class<viz::StressVisualizer>(sub, "PyStressVisualizer",
-                                              "Per-tensor stress measures for display.");
+    auto v = add_class<viz::StressVisualizer>(sub, "PyStressVisualizer", "Per-tensor stress measures for display.");
     v.def(
         "__init__",
         [](viz::StressVisualizer* self, std::vector<viz::StressTensor> tensors) {
@@ -162,8 +154,9 @@ void bind_viz_streamline(nb::module_& sub) {
     auto line = add_class<viz::Streamline>(sub, "Streamline", "Traced points and their arc length.");
     no_constructor(line);
 
-    auto cls = add_class<viz::StreamlineTracer>(
-        sub, "PyStreamlineTracer", "RK4 streamlines through a cell-sampled velocity field on a regular grid.");
+    auto cls =
+        add_class<viz::StreamlineTracer>(sub, "PyStreamlineTracer",
+                                         "RK4 streamlines through a cell-sampled velocity field on a regular grid.");
     cls.def(
         "__init__",
         [](viz::StreamlineTracer* self, std::vector<double> velocity_field, const std::vector<U32>& dims,

@@ -20,8 +20,8 @@ std::tuple<std::vector<double>, std::vector<double>, std::vector<std::uint32_t>>
 }  // namespace
 
 void bind_viz_mesh_renderer(nb::module_& sub) {
-    auto cls = add_class<viz::MeshRenderer>(
-        sub, "PyMeshRenderer", "Triangle mesh with vertex normals, optional scalars and a material.");
+    auto cls = add_class<viz::MeshRenderer>(sub, "PyMeshRenderer",
+                                            "Triangle mesh with vertex normals, optional scalars and a material.");
     cls.def(
         "__init__",
         [](viz::MeshRenderer* self, std::vector<double> vertices, const std::vector<U32>& indices,
@@ -31,8 +31,7 @@ void bind_viz_mesh_renderer(nb::module_& sub) {
         nb::arg("vertices"), nb::arg("indices"), nb::arg("material"),
         "Normals are computed at once; every index must be below the vertex count (IndexError).");
     cls.def("vertex_count", &viz::MeshRenderer::vertex_count, "Number of vertices (vertex list length // 3).");
-    cls.def("triangle_count", &viz::MeshRenderer::triangle_count,
-            "Number of triangles (index list length // 3).");
+    cls.def("triangle_count", &viz::MeshRenderer::triangle_count, "Number of triangles (index list length // 3).");
     cls.def("apply_colormap", &viz::MeshRenderer::apply_colormap, nb::arg("scalars"), nb::arg("colormap"),
             "Colour vertices by their scalars through a copy of the colormap.");
     cls.def("recompute_normals", &viz::MeshRenderer::recompute_normals, "Recompute the area-weighted normals.");
@@ -41,8 +40,8 @@ void bind_viz_mesh_renderer(nb::module_& sub) {
         [](const viz::MeshRenderer& r, U32 width, U32 height, const std::vector<U32>& background) {
             const std::uint32_t w = width, h = height;
             const auto bg32 = u32_array<4>(background, 255);
-            const std::array<std::uint8_t, 4> bg{std::uint8_t(bg32[0]), std::uint8_t(bg32[1]),
-                                                 std::uint8_t(bg32[2]), std::uint8_t(bg32[3])};
+            const std::array<std::uint8_t, 4> bg{std::uint8_t(bg32[0]), std::uint8_t(bg32[1]), std::uint8_t(bg32[2]),
+                                                 std::uint8_t(bg32[3])};
             const std::size_t n = viz::image_bytes(w, h);
             nb::bytes out = nb::steal<nb::bytes>(PyBytes_FromStringAndSize(nullptr, Py_ssize_t(n)));
             if (!out.is_valid()) throw nb::python_error();
@@ -75,8 +74,8 @@ void bind_viz_functions(nb::module_& sub) {
         nb::arg("radius"), nb::arg("lat_segments"), nb::arg("lon_segments"),
         "Latitude-longitude sphere about the origin (+y polar axis): (vertices, normals, indices).");
     add_function(
-        sub, "generate_box_mesh",
-        [](Vec3 half_extents) { return as_tuple(viz::box_mesh(half_extents.get())); }, nb::arg("half_extents"),
+        sub, "generate_box_mesh", [](Vec3 half_extents) { return as_tuple(viz::box_mesh(half_extents.get())); },
+        nb::arg("half_extents"),
         "Axis-aligned box about the origin, four vertices per face: (vertices, normals, indices).");
 }
 

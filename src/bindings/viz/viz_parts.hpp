@@ -24,7 +24,7 @@ void bind_viz_light(nb::module_& sub);
 void bind_viz_scene_graph(nb::module_& sub);
 void bind_viz_tone_mapping(nb::module_& sub);
 void bind_viz_post_processor(nb::module_& sub);
-void bind_viz_stress(nb::module_& sub);  // StressTensor, StressVisOutput, PyStressVisualizer
+void bind_viz_stress(nb::module_& sub);      // StressTensor, StressVisOutput, PyStressVisualizer
 void bind_viz_streamline(nb::module_& sub);  // Streamline, PyStreamlineTracer
 void bind_viz_debug_overlay(nb::module_& sub);
 void bind_viz_functions(nb::module_& sub);  // hsv_to_rgb, compute_normals_from_mesh, generate_*

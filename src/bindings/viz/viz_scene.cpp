@@ -25,8 +25,7 @@ void bind_viz_camera(nb::module_& sub) {
     cls.def(
         "pan", [](viz::Camera& c, Vec3 offset) { c.pan(offset.get()); }, nb::arg("offset"),
         "Move position and target by offset.");
-    cls.def("zoom", &viz::Camera::zoom, nb::arg("factor"),
-            "Scale the distance to the target by factor.");
+    cls.def("zoom", &viz::Camera::zoom, nb::arg("factor"), "Scale the distance to the target by factor.");
     cls.def(
         "look_at", [](viz::Camera& c, Vec3 target) { c.look_at(target.get()); }, nb::arg("target"),
         "Set the target; the position stays.");
@@ -36,8 +35,7 @@ void bind_viz_camera(nb::module_& sub) {
 }
 
 void bind_viz_material(nb::module_& sub) {
-    auto cls = add_class<viz::Material>(sub, "PyMaterial",
-                                        "Surface material: base colour and optional colormap.");
+    auto cls = add_class<viz::Material>(sub, "PyMaterial", "Surface material: base colour and optional colormap.");
     cls.def(
         "__init__",
         [](viz::Material* self, Vec4 base_color) {
@@ -75,8 +73,8 @@ void bind_viz_scene_node(nb::module_& sub) {
 }
 
 void bind_viz_scene_graph(nb::module_& sub) {
-    auto cls = add_class<viz::SceneGraph>(
-        sub, "PySceneGraph", "Hierarchical scene graph managing nodes, meshes, particles and lights.");
+    auto cls = add_class<viz::SceneGraph>(sub, "PySceneGraph",
+                                          "Hierarchical scene graph managing nodes, meshes, particles and lights.");
     cls.def(nb::init<>());
     cls.def("add_node", &viz::SceneGraph::add_node, nb::arg("label"),
             "Append a visible node; returns its id (counting up from 0).");
@@ -93,8 +91,8 @@ void bind_viz_scene_graph(nb::module_& sub) {
         },
         nb::arg("node_id"), nb::arg("particles"), "Attach a copy of a particle renderer to a node id.");
     cls.def(
-        "add_light", [](viz::SceneGraph& g, const viz::Light& light) { g.lights.push_back(light); },
-        nb::arg("light"), "Add a copy of a light.");
+        "add_light", [](viz::SceneGraph& g, const viz::Light& light) { g.lights.push_back(light); }, nb::arg("light"),
+        "Add a copy of a light.");
     cls.def(
         "set_visible", [](viz::SceneGraph& g, U32 node_id, bool visible) { g.set_visible(node_id, visible); },
         nb::arg("node_id"), nb::arg("visible"), "Show or hide a node; an unknown id does nothing.");
@@ -105,8 +103,7 @@ void bind_viz_scene_graph(nb::module_& sub) {
             g.set_translation(id, translation.get());
         },
         nb::arg("node_id"), nb::arg("translation"), "Set a node's translation; an unknown id does nothing.");
-    cls.def(
-        "node_count", [](const viz::SceneGraph& g) { return g.nodes.size(); }, "Number of nodes.");
+    cls.def("node_count", [](const viz::SceneGraph& g) { return g.nodes.size(); }, "Number of nodes.");
     cls.def("traverse_visible", &viz::SceneGraph::traverse_visible, "Ids of the visible nodes, in node order.");
 }
 

@@ -28,10 +28,7 @@ void bind_sim_config(nb::module_& m) {
     using C = w::SimConfig;
     auto cls = add_class<C>(m, "SimConfig", "Simulation configuration (gravity, solver settings).");
     cls.def(
-        "__init__",
-        [](C* self, double gx, double gy, double gz) {
-            new (self) C(C::with_gravity(gx, gy, gz));
-        },
+        "__init__", [](C* self, double gx, double gy, double gz) { new (self) C(C::with_gravity(gx, gy, gz)); },
         nb::arg("gx") = 0.0, nb::arg("gy").sig("...") = -9.81, nb::arg("gz") = 0.0);
     cls.def_static("earth_gravity", [] { return C{}; });
     cls.def_static("moon_gravity", [] { return C::with_gravity(0.0, -1.62, 0.0); });
@@ -57,27 +54,22 @@ void bind_rigid_body_config(nb::module_& m) {
     using C = w::RigidBodyConfig;
     auto cls = add_class<C>(m, "RigidBodyConfig", "Body creation parameters (mass, position, colliders).");
     no_constructor(cls);
-    cls.def_static("dynamic", &C::dynamic, nb::arg("mass"), nb::arg("x") = 0.0, nb::arg("y") = 0.0,
-                   nb::arg("z") = 0.0);
-    cls.def_static("static_body", &C::static_body, nb::arg("x") = 0.0, nb::arg("y") = 0.0,
-                   nb::arg("z") = 0.0);
+    cls.def_static("dynamic", &C::dynamic, nb::arg("mass"), nb::arg("x") = 0.0, nb::arg("y") = 0.0, nb::arg("z") = 0.0);
+    cls.def_static("static_body", &C::static_body, nb::arg("x") = 0.0, nb::arg("y") = 0.0, nb::arg("z") = 0.0);
     cls.def("add_sphere", &C::add_sphere, nb::arg("radius"));
     cls.def("add_box", &C::add_box, nb::arg("hx"), nb::arg("hy"), nb::arg("hz"));
     cls.def("add_capsule", &C::add_capsule, nb::arg("radius"), nb::arg("half_height"));
     cls.def("set_friction", [](C& c, double friction) { c.friction = friction; }, nb::arg("friction"));
-    cls.def(
-        "set_restitution", [](C& c, double restitution) { c.restitution = restitution; },
-        nb::arg("restitution"));
+    cls.def("set_restitution", [](C& c, double restitution) { c.restitution = restitution; }, nb::arg("restitution"));
     cls.def("set_linear_damping", [](C& c, double damping) { c.linear_damping = damping; }, nb::arg("damping"));
     cls.def("set_angular_damping", [](C& c, double damping) { c.angular_damping = damping; }, nb::arg("damping"));
     cls.def("set_tag", [](C& c, std::string tag) { c.tag = std::move(tag); }, nb::arg("tag"));
     cls.def("set_can_sleep", [](C& c, bool can_sleep) { c.can_sleep = can_sleep; }, nb::arg("can_sleep"));
     cls.def(
-        "set_velocity", [](C& c, double vx, double vy, double vz) { c.velocity = {vx, vy, vz}; },
-        nb::arg("vx"), nb::arg("vy"), nb::arg("vz"));
+        "set_velocity", [](C& c, double vx, double vy, double vz) { c.velocity = {vx, vy, vz}; }, nb::arg("vx"),
+        nb::arg("vy"), nb::arg("vz"));
     cls.def(
-        "set_orientation",
-        [](C& c, double qx, double qy, double qz, double qw) { c.orientation = {qx, qy, qz, qw}; },
+        "set_orientation", [](C& c, double qx, double qy, double qz, double qw) { c.orientation = {qx, qy, qz, qw}; },
         nb::arg("qx"), nb::arg("qy"), nb::arg("qz"), nb::arg("qw"));
     cls.def("__repr__", &C::repr);
     cls.def_prop_ro("mass", [](const C& c) { return c.mass; });
@@ -119,11 +111,9 @@ void bind_physics_world(nb::module_& m) {
         },
         nb::arg("gx") = 0.0, nb::arg("gy").sig("...") = -9.81, nb::arg("gz") = 0.0);
     cls.def_static("with_earth_gravity", [] { return T{w::PhysicsWorld(w::SimConfig{})}; });
-    cls.def_static("with_zero_gravity",
-                   [] { return T{w::PhysicsWorld(w::SimConfig::with_gravity(0.0, 0.0, 0.0))}; });
+    cls.def_static("with_zero_gravity", [] { return T{w::PhysicsWorld(w::SimConfig::with_gravity(0.0, 0.0, 0.0))}; });
     cls.def_static(
-        "from_config", [](const w::SimConfig& config) { return T{w::PhysicsWorld(config)}; },
-        nb::arg("config"));
+        "from_config", [](const w::SimConfig& config) { return T{w::PhysicsWorld(config)}; }, nb::arg("config"));
 
     // Bodies.
     cls.def(
@@ -132,8 +122,7 @@ void bind_physics_world(nb::module_& m) {
     cls.def(
         "add_sphere_body",
         [](T& t, double mass, double x, double y, double z, double radius) {
-            return add_shorthand(t.world, w::RigidBodyConfig::dynamic(mass, x, y, z),
-                                 w::ColliderShape::sphere(radius));
+            return add_shorthand(t.world, w::RigidBodyConfig::dynamic(mass, x, y, z), w::ColliderShape::sphere(radius));
         },
         nb::arg("mass"), nb::arg("x"), nb::arg("y"), nb::arg("z"), nb::arg("radius"));
     cls.def(
@@ -161,8 +150,8 @@ void bind_physics_world(nb::module_& m) {
     bind_shared_world_ops(cls);
     cls.def("gravity", [](const T& t) { return tup(t.world.config().gravity); });
     cls.def(
-        "set_gravity", [](T& t, double gx, double gy, double gz) { t.world.set_gravity({gx, gy, gz}); },
-        nb::arg("gx"), nb::arg("gy"), nb::arg("gz"));
+        "set_gravity", [](T& t, double gx, double gy, double gz) { t.world.set_gravity({gx, gy, gz}); }, nb::arg("gx"),
+        nb::arg("gy"), nb::arg("gz"));
     cls.def("all_positions_flat", [](const T& t) { return flat_body_vectors(t.world, &w::Body::position); });
     cls.def("all_velocities_flat", [](const T& t) { return flat_body_vectors(t.world, &w::Body::velocity); });
     cls.def("get_contacts", [](const T& t) { return t.world.contacts(); });
@@ -177,19 +166,22 @@ void bind_physics_world(nb::module_& m) {
         [](const T& t, double ox, double oy, double oz, double dx, double dy, double dz, double max_dist) {
             return t.world.raycast({ox, oy, oz}, {dx, dy, dz}, max_dist);
         },
-        nb::arg("ox"), nb::arg("oy"), nb::arg("oz"), nb::arg("dx"), nb::arg("dy"), nb::arg("dz"),
-        nb::arg("max_dist"));
+        nb::arg("ox"), nb::arg("oy"), nb::arg("oz"), nb::arg("dx"), nb::arg("dy"), nb::arg("dz"), nb::arg("max_dist"));
     cls.def("__repr__", [](const T& t) { return t.world.repr(); });
 
     // Per-body operations: an invalid handle makes a query return None (False
     // for is_sleeping / remove_body) and a command do nothing.
     cls.def(
         "get_position",
-        [](const T& t, U32 handle) { return body_field(t.world, handle, [](const w::Body& b) { return tup(b.position); }); },
+        [](const T& t, U32 handle) {
+            return body_field(t.world, handle, [](const w::Body& b) { return tup(b.position); });
+        },
         nb::arg("handle"));
     cls.def(
         "get_velocity",
-        [](const T& t, U32 handle) { return body_field(t.world, handle, [](const w::Body& b) { return tup(b.velocity); }); },
+        [](const T& t, U32 handle) {
+            return body_field(t.world, handle, [](const w::Body& b) { return tup(b.velocity); });
+        },
         nb::arg("handle"));
     cls.def(
         "get_orientation",
@@ -222,7 +214,9 @@ void bind_physics_world(nb::module_& m) {
         nb::arg("handle"), nb::arg("wx"), nb::arg("wy"), nb::arg("wz"));
     cls.def(
         "apply_force",
-        [](T& t, U32 handle, double fx, double fy, double fz) { t.world.apply_force(handle, {fx, fy, fz}, std::nullopt); },
+        [](T& t, U32 handle, double fx, double fy, double fz) {
+            t.world.apply_force(handle, {fx, fy, fz}, std::nullopt);
+        },
         nb::arg("handle"), nb::arg("fx"), nb::arg("fy"), nb::arg("fz"));
     cls.def(
         "apply_force_at",

@@ -30,7 +30,7 @@ inline bool body_is_sleeping(const world::PhysicsWorld& pw, world::Handle h) {
 }
 
 // A per-body vector of every body in slot order, flattened [x0, y0, z0, x1, ...].
-inline std::vector<double> flat_body_vectors(const world::PhysicsWorld& pw, quorvindel::Vec3 world::Body::*field) {
+inline std::vector<double> flat_body_vectors(const world::PhysicsWorld& pw, quorvindel::Vec3 world::Body::* field) {
     std::vector<double> out;
     out.reserve(pw.body_count() * 3);
     for (const world::BodySlot& s : pw.slots())
@@ -42,7 +42,7 @@ inline std::vector<double> flat_body_vectors(const world::PhysicsWorld& pw, quor
 // setter converts through Arg (U32, Vec3, ...) and names its parameter
 // `setter_arg` (the property's name unless given) in conversion errors.
 template <class Arg, class C, class M>
-void field(nb::class_<C>& cls, const char* name, M C::*member, const char* setter_arg = nullptr) {
+void field(nb::class_<C>& cls, const char* name, M C::* member, const char* setter_arg = nullptr) {
     cls.def_prop_rw(
         name, [member](const C& c) { return c.*member; },
         [member](C& c, Arg v) { c.*member = static_cast<const M&>(v); },
@@ -54,8 +54,8 @@ template <class Face>
 void bind_shared_world_ops(nb::class_<Face>& cls) {
     cls.def("step", [](Face& f, double dt) { f.world.step(dt); }, nb::arg("dt"));
     cls.def(
-        "step_substeps", [](Face& f, double dt, U32 substeps) { f.world.step_substeps(dt, substeps); },
-        nb::arg("dt"), nb::arg("substeps"));
+        "step_substeps", [](Face& f, double dt, U32 substeps) { f.world.step_substeps(dt, substeps); }, nb::arg("dt"),
+        nb::arg("substeps"));
     cls.def("reset", [](Face& f) { f.world.reset(); });
     cls.def("time", [](const Face& f) { return f.world.time(); });
     cls.def("body_count", [](const Face& f) { return f.world.body_count(); });
@@ -64,8 +64,7 @@ void bind_shared_world_ops(nb::class_<Face>& cls) {
     cls.def("active_handles", [](const Face& f) { return f.world.active_handles(); });
     cls.def("get_tag", [](const Face& f, U32 handle) { return body_tag(f.world, handle); }, nb::arg("handle"));
     cls.def(
-        "is_sleeping", [](const Face& f, U32 handle) { return body_is_sleeping(f.world, handle); },
-        nb::arg("handle"));
+        "is_sleeping", [](const Face& f, U32 handle) { return body_is_sleeping(f.world, handle); }, nb::arg("handle"));
     cls.def("remove_body", [](Face& f, U32 handle) { return f.world.remove_body(handle); }, nb::arg("handle"));
     cls.def("wake_body", [](Face& f, U32 handle) { f.world.wake_body(handle); }, nb::arg("handle"));
     cls.def("sleep_body", [](Face& f, U32 handle) { f.world.sleep_body(handle); }, nb::arg("handle"));

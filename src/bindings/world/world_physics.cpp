@@ -19,7 +19,7 @@ struct ListWorld {
     w::PhysicsWorld world;
 };
 
-std::vector<std::array<double, 3>> body_vectors(const w::PhysicsWorld& pw, quorvindel::Vec3 w::Body::*field) {
+std::vector<std::array<double, 3>> body_vectors(const w::PhysicsWorld& pw, quorvindel::Vec3 w::Body::* field) {
     std::vector<std::array<double, 3>> out;
     out.reserve(pw.body_count());
     for (const w::BodySlot& s : pw.slots())
@@ -81,8 +81,8 @@ void bind_list_world(nb::module_& m) {
         },
         nb::arg("handle"), nb::arg("force"), nb::arg("point").none());
     cls.def(
-        "apply_torque", [](T& t, U32 handle, Vec3 torque) { t.world.apply_torque(handle, torque); },
-        nb::arg("handle"), nb::arg("torque"));
+        "apply_torque", [](T& t, U32 handle, Vec3 torque) { t.world.apply_torque(handle, torque); }, nb::arg("handle"),
+        nb::arg("torque"));
     cls.def(
         "apply_impulse",
         [](T& t, U32 handle, Vec3 impulse, std::optional<Vec3> point) {

@@ -55,8 +55,7 @@ std::string SimulationReport::as_json() const {
         .end_object();
 
     w.key("sleep").begin_object();
-    w.field_u64("total_wake_events", sleep.total_wake_events)
-        .field_u64("total_sleep_events", sleep.total_sleep_events);
+    w.field_u64("total_wake_events", sleep.total_wake_events).field_u64("total_sleep_events", sleep.total_sleep_events);
     w.key("sleeping_fraction_history");
     write_rows(w, sleep.sleeping_fraction_history);
     w.field_u64("capacity", sleep.capacity).end_object();
@@ -94,8 +93,7 @@ std::string SimulationReport::as_json() const {
 
 void SimulationReport::check_energy() {
     if (!energy.anomalies.empty())
-        anomaly_list.push_back("Energy anomalies detected: " + std::to_string(energy.anomalies.size()) +
-                               " jumps");
+        anomaly_list.push_back("Energy anomalies detected: " + std::to_string(energy.anomalies.size()) + " jumps");
 }
 
 void SimulationReport::check_momentum() {

@@ -38,8 +38,8 @@ struct ExportRow {
 struct DataExporter {
     std::vector<ExportRow> rows;
 
-    void record(double time, std::uint32_t body_id, const std::array<double, 3>& p,
-                const std::array<double, 3>& v, double ke) {
+    void record(double time, std::uint32_t body_id, const std::array<double, 3>& p, const std::array<double, 3>& v,
+                double ke) {
         rows.push_back({time, body_id, p[0], p[1], p[2], v[0], v[1], v[2], ke});
     }
     std::string to_csv() const;

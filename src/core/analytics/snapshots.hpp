@@ -35,7 +35,7 @@ struct AggregateMetrics {
 };
 
 struct PhysicsAnalytics {
-    std::deque<Snapshot> snapshots;  // oldest first
+    std::deque<Snapshot> snapshots;   // oldest first
     std::uint64_t max_snapshots = 0;  // 0: unbounded
     std::uint64_t step = 0;
 

@@ -44,8 +44,7 @@ struct SleepStats {
 
     explicit SleepStats(std::uint64_t cap) : capacity(cap) {}
 
-    void record(double time, std::uint64_t sleeping, std::uint64_t total, std::uint64_t wakes,
-                std::uint64_t sleeps);
+    void record(double time, std::uint64_t sleeping, std::uint64_t total, std::uint64_t wakes, std::uint64_t sleeps);
     double mean_sleeping_fraction() const;
 };
 
@@ -91,8 +90,7 @@ struct Benchmark {
     std::uint64_t body_count = 0;
     std::uint64_t constraint_count = 0;
 
-    Benchmark(std::uint64_t bodies, std::uint64_t constraints)
-        : body_count(bodies), constraint_count(constraints) {}
+    Benchmark(std::uint64_t bodies, std::uint64_t constraints) : body_count(bodies), constraint_count(constraints) {}
 
     void run(std::uint64_t n_steps, double step_cost_ms);
 };

@@ -82,8 +82,8 @@ IkSolver::Result solve_fabrik(IkChain& chain, const Vec3& t, std::uint64_t max_i
 }
 
 [[noreturn]] void refuse_lengths(double l1, double l2) {
-    throw std::invalid_argument("two-bone IK needs two segment lengths of at least 5e-10, got " +
-                                fmt::plain(l1) + " and " + fmt::plain(l2));
+    throw std::invalid_argument("two-bone IK needs two segment lengths of at least 5e-10, got " + fmt::plain(l1) +
+                                " and " + fmt::plain(l2));
 }
 
 IkSolver::Result solve_two_bone(IkChain& chain, const Vec3& t) {
@@ -113,8 +113,10 @@ IkSolver::Result solve_two_bone(IkChain& chain, const Vec3& t) {
     // Bend toward the axis least aligned with u.
     const double ax = std::fabs(u[0]), ay = std::fabs(u[1]), az = std::fabs(u[2]);
     Vec3 e{0.0, 0.0, 1.0};
-    if (ax <= ay && ax <= az) e = {1.0, 0.0, 0.0};
-    else if (ay <= az && ay <= ax) e = {0.0, 1.0, 0.0};
+    if (ax <= ay && ax <= az)
+        e = {1.0, 0.0, 0.0};
+    else if (ay <= az && ay <= ax)
+        e = {0.0, 1.0, 0.0};
     const Vec3 w = direction_or(cross(u, e), {0.0, 1.0, 0.0});
 
     const Vec3 m = add(add(r, scale(u, l1 * cos_a)), scale(w, l1 * sin_a));
@@ -184,8 +186,10 @@ void clamp_cone(const Vec3& parent, const Vec3& joint, Vec3& child, double max_a
     Vec3 v;
     for (int i = 0; i < 3; ++i) v[i] = (a[i] * cs + ka[i] * sn) + (k[i] * kd) * (1.0 - cs);
     const double nv = vec3::length(v);
-    if (nv >= kTiny) v = divide(v, nv);
-    else v = a;
+    if (nv >= kTiny)
+        v = divide(v, nv);
+    else
+        v = a;
     child = along(joint, v, length);
 }
 

@@ -12,8 +12,8 @@ namespace quorvindel::constraints {
 
 // Raises ValueError "{name} is too short: needs at least {need} values, got {have}".
 [[noreturn]] inline void throw_too_short(const char* name, std::uint64_t need, std::uint64_t have) {
-    throw std::invalid_argument(std::string(name) + " is too short: needs at least " +
-                                std::to_string(need) + " values, got " + std::to_string(have));
+    throw std::invalid_argument(std::string(name) + " is too short: needs at least " + std::to_string(need) +
+                                " values, got " + std::to_string(have));
 }
 
 inline void require_length(const char* name, std::uint64_t need, std::uint64_t have) {

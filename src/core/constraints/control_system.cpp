@@ -40,8 +40,8 @@ double accumulate_row(double acc, const double* row, const double* x, std::size_
 }
 }  // namespace
 
-void ControlSystem::euler_step(std::span<const double> u, std::uint64_t q, double dt,
-                               std::vector<double>& dx, std::vector<double>& y) {
+void ControlSystem::euler_step(std::span<const double> u, std::uint64_t q, double dt, std::vector<double>& dx,
+                               std::vector<double>& y) {
     const std::size_t n = static_cast<std::size_t>(order);
     const std::size_t m = static_cast<std::size_t>(num_inputs);
     const std::size_t p = static_cast<std::size_t>(num_outputs);

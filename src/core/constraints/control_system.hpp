@@ -10,11 +10,11 @@
 namespace quorvindel::constraints {
 
 struct ControlSystem {
-    std::uint64_t order = 0;  // n
-    std::vector<double> a_matrix;  // n×n
-    std::vector<double> b_matrix;  // n×m
-    std::vector<double> c_matrix;  // p×n
-    std::vector<double> d_matrix;  // p×m
+    std::uint64_t order = 0;        // n
+    std::vector<double> a_matrix;   // n×n
+    std::vector<double> b_matrix;   // n×m
+    std::vector<double> c_matrix;   // p×n
+    std::vector<double> d_matrix;   // p×m
     std::uint64_t num_inputs = 0;   // m
     std::uint64_t num_outputs = 0;  // p
     std::vector<double> state;

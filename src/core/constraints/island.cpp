@@ -35,8 +35,7 @@ void Island::update_sleep(double max_speed) {
     }
     if (max_speed < t) {
         if (quiet_frames < UINT32_MAX) ++quiet_frames;
-        sleep_state =
-            quiet_frames >= sleep_frames ? IslandSleepState::Sleeping : IslandSleepState::Drowsy;
+        sleep_state = quiet_frames >= sleep_frames ? IslandSleepState::Sleeping : IslandSleepState::Drowsy;
     } else {
         quiet_frames = 0;
         sleep_state = IslandSleepState::Awake;

@@ -40,13 +40,12 @@ struct Joint {
     double break_force = 0.0;  // +inf from every factory: unbreakable
     ConstraintJointKind kind;
 
-    static Joint fixed(std::uint32_t id, std::uint32_t body_a, std::uint32_t body_b,
-                       const Vec3& anchor_a, const Vec3& anchor_b);
-    static Joint revolute(std::uint32_t id, std::uint32_t body_a, std::uint32_t body_b,
-                          const Vec3& anchor, const Vec3& axis);
-    static Joint spring(std::uint32_t id, std::uint32_t body_a, std::uint32_t body_b,
-                        const Vec3& anchor_a, const Vec3& anchor_b, double stiffness, double damping,
-                        double rest_length);
+    static Joint fixed(std::uint32_t id, std::uint32_t body_a, std::uint32_t body_b, const Vec3& anchor_a,
+                       const Vec3& anchor_b);
+    static Joint revolute(std::uint32_t id, std::uint32_t body_a, std::uint32_t body_b, const Vec3& anchor,
+                          const Vec3& axis);
+    static Joint spring(std::uint32_t id, std::uint32_t body_a, std::uint32_t body_b, const Vec3& anchor_a,
+                        const Vec3& anchor_b, double stiffness, double damping, double rest_length);
 
     bool is_breakable() const;
 };
@@ -61,8 +60,8 @@ struct CcdResult {
     std::uint32_t body_b = 0;
 
     // toi is clamped to [0, 1]; a NaN toi stays NaN.
-    static CcdResult make_hit(std::uint32_t body_a, std::uint32_t body_b, double toi,
-                              const Vec3& normal, const Vec3& witness_a, const Vec3& witness_b);
+    static CcdResult make_hit(std::uint32_t body_a, std::uint32_t body_b, double toi, const Vec3& normal,
+                              const Vec3& witness_a, const Vec3& witness_b);
     static CcdResult make_miss(std::uint32_t body_a, std::uint32_t body_b);
 
     double witness_distance() const;

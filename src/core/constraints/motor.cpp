@@ -36,13 +36,11 @@ double MotorThermal::torque_scale() const {
 namespace {
 void check_max_torque(double max_torque) {
     if (!(max_torque >= 0.0))
-        throw std::invalid_argument("max_torque must be zero or positive, got " +
-                                    fmt::plain(max_torque));
+        throw std::invalid_argument("max_torque must be zero or positive, got " + fmt::plain(max_torque));
 }
 }  // namespace
 
-MotorConstraint MotorConstraint::position_mode(double target_position, double max_torque,
-                                               const PidGains& pid) {
+MotorConstraint MotorConstraint::position_mode(double target_position, double max_torque, const PidGains& pid) {
     check_max_torque(max_torque);
     MotorConstraint m;
     m.target_position = target_position;

@@ -38,8 +38,7 @@ struct MotorThermal {
 class MotorConstraint {
 public:
     // Both throw std::invalid_argument for a negative or NaN max_torque.
-    static MotorConstraint position_mode(double target_position, double max_torque,
-                                         const PidGains& pid);
+    static MotorConstraint position_mode(double target_position, double max_torque, const PidGains& pid);
     static MotorConstraint velocity_mode(double target_velocity, double max_torque, double kp);
 
     // One control update; returns the applied (clamped, derated) torque.

@@ -105,8 +105,7 @@ void PbdSolver::add_stretch(std::size_t i, std::size_t j, double compliance) {
     constraints.push_back(c);
 }
 
-void PbdSolver::add_volume(std::size_t i, std::size_t j, std::size_t k, std::size_t l,
-                           double compliance) {
+void PbdSolver::add_volume(std::size_t i, std::size_t j, std::size_t k, std::size_t l, double compliance) {
     PbdConstraint c;
     c.kind = PbdConstraint::Kind::Volume;
     c.rest_value = 1.0;

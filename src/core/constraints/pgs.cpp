@@ -14,9 +14,8 @@ constexpr double kSkipDiag = 1e-15;
 bool row_updated(double d) { return !(std::fabs(d) < kSkipDiag); }
 }  // namespace
 
-double solve_pgs_iteration(std::span<double> lambda, std::span<const double> rhs,
-                           std::span<const double> diag, std::span<const double> lo,
-                           std::span<const double> hi) {
+double solve_pgs_iteration(std::span<double> lambda, std::span<const double> rhs, std::span<const double> diag,
+                           std::span<const double> lo, std::span<const double> hi) {
     const std::size_t n = lambda.size();
     require_length("diag", n, diag.size());
     // rhs, lo and hi are read only for rows that are updated.
@@ -48,18 +47,8 @@ JacobianRow compute_jacobian(const Vec3& r_a, const Vec3& r_b, const Vec3& n) {
     const auto [ax, ay, az] = r_a;
     const auto [bx, by, bz] = r_b;
     const auto [nx, ny, nz] = n;
-    return {nx,
-            ny,
-            nz,
-            ay * nz - az * ny,
-            az * nx - ax * nz,
-            ax * ny - ay * nx,
-            -nx,
-            -ny,
-            -nz,
-            -(by * nz - bz * ny),
-            -(bz * nx - bx * nz),
-            -(bx * ny - by * nx)};
+    return {nx,  ny,  nz,  ay * nz - az * ny,    az * nx - ax * nz,    ax * ny - ay * nx,
+            -nx, -ny, -nz, -(by * nz - bz * ny), -(bz * nx - bx * nz), -(bx * ny - by * nx)};
 }
 
 double compute_effective_mass(double inv_mass_a, double inv_mass_b, const Vec3& ia, const Vec3& ib,
@@ -91,8 +80,7 @@ ConstraintSolver ConstraintSolver::default_tgs() {
 }
 
 std::vector<double> ConstraintSolver::solve(std::span<const double> rhs, std::span<const double> diag,
-                                            std::span<const double> lo,
-                                            std::span<const double> hi) const {
+                                            std::span<const double> lo, std::span<const double> hi) const {
     std::vector<double> lambda(rhs.size(), 0.0);
     if (velocity_iterations == 0) return lambda;
     // Ctrl-C ends the solve between two sweeps (nothing outside changes).

@@ -18,9 +18,8 @@ using JacobianRow = std::array<double, 12>;
 // One sweep over the rows of `lambda`, in place; returns the Euclidean norm
 // of the change. Rows with |diag| < 1e-15 are skipped. Throws
 // std::invalid_argument naming an array shorter than the sweep reads.
-double solve_pgs_iteration(std::span<double> lambda, std::span<const double> rhs,
-                           std::span<const double> diag, std::span<const double> lo,
-                           std::span<const double> hi);
+double solve_pgs_iteration(std::span<double> lambda, std::span<const double> rhs, std::span<const double> diag,
+                           std::span<const double> lo, std::span<const double> hi);
 
 // [n, r_a × n, −n, −(r_b × n)].
 JacobianRow compute_jacobian(const Vec3& r_a, const Vec3& r_b, const Vec3& n);
@@ -49,8 +48,8 @@ struct ConstraintSolver {
 
     // Sweeps from zero impulses until the residual drops below `tolerance` or
     // `velocity_iterations` sweeps have run; one impulse per entry of `rhs`.
-    std::vector<double> solve(std::span<const double> rhs, std::span<const double> diag,
-                              std::span<const double> lo, std::span<const double> hi) const;
+    std::vector<double> solve(std::span<const double> rhs, std::span<const double> diag, std::span<const double> lo,
+                              std::span<const double> hi) const;
 };
 
 }  // namespace quorvindel::constraints

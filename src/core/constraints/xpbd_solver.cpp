@@ -22,17 +22,14 @@ void XpbdSolver::pin_particle(std::size_t idx) {
     if (idx < particles_.size()) particles_[idx].inv_mass = 0.0;
 }
 
-std::size_t XpbdSolver::add_distance_constraint(std::size_t a, std::size_t b, double rest_length,
-                                                double compliance) {
-    constraints_.push_back(
-        XpbdConstraint{XpbdConstraint::Kind::Distance, a, b, 0, rest_length, compliance});
+std::size_t XpbdSolver::add_distance_constraint(std::size_t a, std::size_t b, double rest_length, double compliance) {
+    constraints_.push_back(XpbdConstraint{XpbdConstraint::Kind::Distance, a, b, 0, rest_length, compliance});
     return constraints_.size() - 1;
 }
 
-std::size_t XpbdSolver::add_angle_constraint(std::size_t a, std::size_t b, std::size_t c,
-                                             double rest_angle, double compliance) {
-    constraints_.push_back(
-        XpbdConstraint{XpbdConstraint::Kind::Angle, a, b, c, rest_angle, compliance});
+std::size_t XpbdSolver::add_angle_constraint(std::size_t a, std::size_t b, std::size_t c, double rest_angle,
+                                             double compliance) {
+    constraints_.push_back(XpbdConstraint{XpbdConstraint::Kind::Angle, a, b, c, rest_angle, compliance});
     return constraints_.size() - 1;
 }
 
@@ -105,8 +102,7 @@ void XpbdSolver::project_angle(const XpbdConstraint& c, double alpha, double& la
         gc[k] = -(eu - cos_t * ev) / (lv * s);
         gb[k] = -(ga[k] + gc[k]);
     }
-    const double w = pa.inv_mass * dot(ga, ga) + pb.inv_mass * dot(gb, gb) +
-                     pc.inv_mass * dot(gc, gc) + alpha;
+    const double w = pa.inv_mass * dot(ga, ga) + pb.inv_mass * dot(gb, gb) + pc.inv_mass * dot(gc, gc) + alpha;
     if (w < 1e-12) return;
     const double dl = (-(theta - c.rest) - alpha * lambda) / w;
     lambda += dl;

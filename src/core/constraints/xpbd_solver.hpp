@@ -32,15 +32,11 @@ public:
     void set_substeps(std::uint32_t substeps) { substeps_ = substeps; }
     std::size_t add_particle(const std::array<double, 3>& pos, double inv_mass);
     void pin_particle(std::size_t idx);
-    std::size_t add_distance_constraint(std::size_t a, std::size_t b, double rest_length,
-                                        double compliance);
-    std::size_t add_angle_constraint(std::size_t a, std::size_t b, std::size_t c, double rest_angle,
-                                     double compliance);
+    std::size_t add_distance_constraint(std::size_t a, std::size_t b, double rest_length, double compliance);
+    std::size_t add_angle_constraint(std::size_t a, std::size_t b, std::size_t c, double rest_angle, double compliance);
     void step(double dt);
 
-    const XpbdParticle* particle(std::size_t idx) const {
-        return idx < particles_.size() ? &particles_[idx] : nullptr;
-    }
+    const XpbdParticle* particle(std::size_t idx) const { return idx < particles_.size() ? &particles_[idx] : nullptr; }
     // (position − previous)·(1/dt); zero for dt ≤ 0 or an unknown index.
     std::array<double, 3> particle_velocity(std::size_t idx, double dt) const;
     std::size_t particle_count() const { return particles_.size(); }

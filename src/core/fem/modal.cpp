@@ -14,8 +14,7 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // The stiffness restricted to the free DOFs (rows and columns of constrained
 // DOFs dropped), renumbered 0..F-1 in ascending DOF order.
-CsrMatrix free_block(const CsrMatrix& k, const std::vector<std::uint32_t>& reduced,
-                     std::size_t n_free) {
+CsrMatrix free_block(const CsrMatrix& k, const std::vector<std::uint32_t>& reduced, std::size_t n_free) {
     constexpr std::uint32_t kDropped = UINT32_MAX;
     CsrMatrix out;
     out.n = n_free;

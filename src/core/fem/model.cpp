@@ -43,9 +43,7 @@ void Mesh::pin_node(std::uint64_t node) {
     dirichlet_bcs_.push_back(DirichletBC::fix_y(node));
 }
 
-void Mesh::apply_nodal_force(std::uint64_t node, double fx, double fy) {
-    nodal_forces_.push_back({node, fx, fy});
-}
+void Mesh::apply_nodal_force(std::uint64_t node, double fx, double fy) { nodal_forces_.push_back({node, fx, fy}); }
 
 const Material& Mesh::element_material(const Element& el) const {
     return el.material_id < materials_.size() ? materials_[el.material_id] : materials_[0];
@@ -55,9 +53,8 @@ void Mesh::check_element(std::uint64_t e) const {
     const Element& el = elements_[e];
     for (std::uint64_t n : el.nodes)
         if (n >= nodes_.size())
-            throw std::invalid_argument("element " + std::to_string(e) + " names node " +
-                                        std::to_string(n) + ", but the mesh has " +
-                                        std::to_string(nodes_.size()) + " nodes");
+            throw std::invalid_argument("element " + std::to_string(e) + " names node " + std::to_string(n) +
+                                        ", but the mesh has " + std::to_string(nodes_.size()) + " nodes");
 }
 
 void Mesh::check_element_nodes() const {
@@ -69,15 +66,14 @@ void Mesh::check_dirichlet_dofs() const {
         const DirichletBC& bc = dirichlet_bcs_[i];
         if (bc.node < nodes_.size() && bc.dof > 1)
             throw std::invalid_argument("Dirichlet condition " + std::to_string(i) + " on node " +
-                                        std::to_string(bc.node) + " has dof " +
-                                        std::to_string(bc.dof) + "; dof must be 0 (x) or 1 (y)");
+                                        std::to_string(bc.node) + " has dof " + std::to_string(bc.dof) +
+                                        "; dof must be 0 (x) or 1 (y)");
     }
 }
 
 double Mesh::element_area(std::uint64_t e) const {
     if (e >= elements_.size())
-        throw std::invalid_argument("element index " + std::to_string(e) +
-                                    " is out of range for a mesh of " +
+        throw std::invalid_argument("element index " + std::to_string(e) + " is out of range for a mesh of " +
                                     std::to_string(elements_.size()) + " elements");
     check_element(e);
     const auto& n = elements_[e].nodes;
@@ -160,8 +156,7 @@ void Mesh::pin_left_boundary(double tol) {
     for (std::uint64_t n : left_boundary_nodes(tol)) pin_node(n);
 }
 
-std::uint64_t Mesh::build_rectangle(const std::vector<double>& domain,
-                                    const std::vector<std::uint64_t>& grid,
+std::uint64_t Mesh::build_rectangle(const std::vector<double>& domain, const std::vector<std::uint64_t>& grid,
                                     std::uint64_t material_id, double thickness) {
     double ox = 0.0, oy = 0.0, lx = 1.0, ly = 1.0;
     if (domain.size() >= 4) {
@@ -180,8 +175,7 @@ std::uint64_t Mesh::build_rectangle(const std::vector<double>& domain,
     if (nx == u64_max || ny == u64_max) throw std::length_error("grid is too large");
     const std::uint64_t row = nx + 1;
     const std::uint64_t added = num::checked_product({row, ny + 1}, "grid");
-    const std::uint64_t new_elements =
-        (nx > 0 && ny > 0) ? num::checked_product({nx, ny, 2}, "grid") : 0;
+    const std::uint64_t new_elements = (nx > 0 && ny > 0) ? num::checked_product({nx, ny, 2}, "grid") : 0;
     if (added > u64_max - nodes_.size()) throw std::length_error("grid is too large");
     num::check_alloc(nodes_.size() + added, sizeof(Node));
     num::check_alloc(elements_.size() + new_elements, sizeof(Element));

@@ -91,9 +91,8 @@ public:
     // (domain[2], domain[3]) with grid[0] × grid[1] cells, two counter-clockwise
     // triangles per cell. Short lists fall back to the unit square and a 1 × 1
     // grid. Returns the number of nodes added.
-    std::uint64_t build_rectangle(const std::vector<double>& domain,
-                                  const std::vector<std::uint64_t>& grid, std::uint64_t material_id,
-                                  double thickness);
+    std::uint64_t build_rectangle(const std::vector<double>& domain, const std::vector<std::uint64_t>& grid,
+                                  std::uint64_t material_id, double thickness);
 
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<Element>& elements() const { return elements_; }

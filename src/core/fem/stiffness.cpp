@@ -95,8 +95,7 @@ CsrMatrix assemble_stiffness(const Mesh& mesh) {
     const auto& elements = mesh.elements();
     const std::size_t n_nodes = mesh.nodes().size();
     const std::size_t n = num::checked_product({n_nodes, 2}, "mesh");
-    if (n > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("mesh has too many degrees of freedom");
+    if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("mesh has too many degrees of freedom");
 
     // Node adjacency: each node couples to itself and to every node that
     // shares an element with it. Counted first, then filled, sorted, deduplicated.

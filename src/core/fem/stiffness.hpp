@@ -24,9 +24,9 @@ using ElementMatrix = std::array<std::array<double, 6>, 6>;
 ElementMatrix element_stiffness(const Mesh& mesh, const Element& el, const Material& mat);
 
 struct CsrMatrix {
-    std::size_t n = 0;                    // rows = columns
-    std::vector<std::size_t> row_start;   // n + 1 offsets into cols/vals
-    std::vector<std::uint32_t> cols;      // ascending within a row
+    std::size_t n = 0;                   // rows = columns
+    std::vector<std::size_t> row_start;  // n + 1 offsets into cols/vals
+    std::vector<std::uint32_t> cols;     // ascending within a row
     std::vector<double> vals;
 
     // Position of (row, col) in vals; the entry must exist in the structure.

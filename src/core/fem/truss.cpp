@@ -32,8 +32,7 @@ TrussAssembly::TrussAssembly(std::uint64_t n_nodes)
     is_fixed_.assign(n_dofs_, 0);
 }
 
-void TrussAssembly::add_bar_element(std::uint64_t node_a, std::uint64_t node_b, double ea,
-                                    double length) {
+void TrussAssembly::add_bar_element(std::uint64_t node_a, std::uint64_t node_b, double ea, double length) {
     elements_.push_back({{node_a, node_b}, ea, length});
     assembled_ = false;
 }
@@ -212,17 +211,13 @@ bool TrussAssembly::solve() {
     return true;
 }
 
-double TrussAssembly::displacement(std::uint64_t dof) const {
-    return dof < n_dofs_ ? displacements_[dof] : 0.0;
-}
+double TrussAssembly::displacement(std::uint64_t dof) const { return dof < n_dofs_ ? displacements_[dof] : 0.0; }
 
 std::optional<double> TrussAssembly::element_force(std::uint64_t elem_idx) const {
     if (elem_idx >= elements_.size()) return std::nullopt;
     const BarElement& b = elements_[elem_idx];
     if (b.length < 1e-15) return 0.0;
-    auto u_at = [&](std::uint64_t node) {
-        return node < n_nodes_ ? displacements_[3 * node] : 0.0;
-    };
+    auto u_at = [&](std::uint64_t node) { return node < n_nodes_ ? displacements_[3 * node] : 0.0; };
     return b.ea / b.length * (u_at(b.nodes[1]) - u_at(b.nodes[0]));
 }
 

@@ -11,8 +11,8 @@
 namespace quorvindel::geometry {
 
 struct Heightfield {
-    std::uint64_t cols = 0;  // samples along x
-    std::uint64_t rows = 0;  // samples along z
+    std::uint64_t cols = 0;    // samples along x
+    std::uint64_t rows = 0;    // samples along z
     std::vector<double> data;  // row-major: entry r * cols + c
     double scale_x = 1.0;
     double scale_z = 1.0;

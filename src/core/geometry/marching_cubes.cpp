@@ -9,8 +9,7 @@ namespace quorvindel::geometry {
 namespace {
 
 // Corner c of a cube sits at offset (x, y, z) from its lowest corner.
-constexpr int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+constexpr int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 // Edge e runs from corner kEdge[e][0] to corner kEdge[e][1].
 constexpr int kEdge[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                               {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
@@ -331,13 +330,13 @@ MarchingCubesResult MarchingCubes::extract(double level) const {
                             const double va = s[base + offset[a]];
                             const double vb = s[base + offset[b]];
                             const double u = std::fabs(vb - va) > 1e-10 ? (level - va) / (vb - va) : 0.5;
-                            const Vec3 pa = grid_point(bounds, d, i + kCorner[a][0], j + kCorner[a][1],
-                                                       k + kCorner[a][2]);
-                            const Vec3 pb = grid_point(bounds, d, i + kCorner[b][0], j + kCorner[b][1],
-                                                       k + kCorner[b][2]);
+                            const Vec3 pa =
+                                grid_point(bounds, d, i + kCorner[a][0], j + kCorner[a][1], k + kCorner[a][2]);
+                            const Vec3 pb =
+                                grid_point(bounds, d, i + kCorner[b][0], j + kCorner[b][1], k + kCorner[b][2]);
                             vertex_of_edge[e] = out.positions.size();
-                            out.positions.push_back(
-                                {pa[0] + u * (pb[0] - pa[0]), pa[1] + u * (pb[1] - pa[1]), pa[2] + u * (pb[2] - pa[2])});
+                            out.positions.push_back({pa[0] + u * (pb[0] - pa[0]), pa[1] + u * (pb[1] - pa[1]),
+                                                     pa[2] + u * (pb[2] - pa[2])});
                             made |= 1u << e;
                         }
                         triangle[m] = vertex_of_edge[e];

@@ -59,8 +59,8 @@ std::size_t space_at(std::string_view s, std::size_t i) {
     if (c == 0xE1) return (c1 == 0x9A && c2 == 0x80) ? 3 : 0;  // U+1680
     if (c == 0xE2) {
         if (c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF))
-            return 3;                                     // U+2000..200A, 2028, 2029, 202F
-        return (c1 == 0x81 && c2 == 0x9F) ? 3 : 0;        // U+205F
+            return 3;                               // U+2000..200A, 2028, 2029, 202F
+        return (c1 == 0x81 && c2 == 0x9F) ? 3 : 0;  // U+205F
     }
     if (c == 0xE3) return (c1 == 0x80 && c2 == 0x80) ? 3 : 0;  // U+3000
     return 0;
@@ -227,7 +227,8 @@ TriangleMesh obj_to_mesh(std::string_view text) {
                 std::uint64_t n;
                 if (parse_face_number(p, n)) refs.push_back(n - 1);  // wraps for 0
             });
-            for (std::size_t k = 2; k < refs.size(); ++k) mesh.indices.insert(mesh.indices.end(), {refs[0], refs[k - 1], refs[k]});
+            for (std::size_t k = 2; k < refs.size(); ++k)
+                mesh.indices.insert(mesh.indices.end(), {refs[0], refs[k - 1], refs[k]});
         }
     }
     mesh.compute_normals();

@@ -77,9 +77,7 @@ constexpr double kExpUnderflow = -746.0;
 
 struct Candidates {
     std::vector<double> px, py, pz, nx, ny, nz;
-    void clear() {
-        px.clear(), py.clear(), pz.clear(), nx.clear(), ny.clear(), nz.clear();
-    }
+    void clear() { px.clear(), py.clear(), pz.clear(), nx.clear(), ny.clear(), nz.clear(); }
     void push(const Vec3& p, const Vec3& n) {
         px.push_back(p[0]), py.push_back(p[1]), pz.push_back(p[2]);
         nx.push_back(n[0]), ny.push_back(n[1]), nz.push_back(n[2]);

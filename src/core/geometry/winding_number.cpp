@@ -19,9 +19,8 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // atan(r) / r on [-tan(pi/8), tan(pi/8)] as a polynomial in r^2 (least-squares
 // fit; largest error of r * poly against atan is 4.2e-12).
-constexpr double kAtanPoly[7] = {0.9999999998482031,   -0.3333332999122992, 0.1999978627209332,
-                                 -0.14279648401461234, 0.11021714860304568, -0.08368934942438011,
-                                 0.045512821320360185};
+constexpr double kAtanPoly[7] = {0.9999999998482031,  -0.3333332999122992,  0.1999978627209332,  -0.14279648401461234,
+                                 0.11021714860304568, -0.08368934942438011, 0.045512821320360185};
 // Bound on |atan2_close - atan2| per term, with room for the rounding of the
 // reduction steps and the library's own error.
 constexpr double kCloseError = 1e-10;

@@ -24,13 +24,12 @@ double WorldAabb::volume() const {
 }
 
 bool WorldAabb::contains_point(const Vec3& p) const {
-    return min[0] <= p[0] && p[0] <= max[0] && min[1] <= p[1] && p[1] <= max[1] && min[2] <= p[2] &&
-           p[2] <= max[2];
+    return min[0] <= p[0] && p[0] <= max[0] && min[1] <= p[1] && p[1] <= max[1] && min[2] <= p[2] && p[2] <= max[2];
 }
 
 bool WorldAabb::intersects(const WorldAabb& o) const {
-    return o.max[0] >= min[0] && max[0] >= o.min[0] && o.max[1] >= min[1] && max[1] >= o.min[1] &&
-           o.max[2] >= min[2] && max[2] >= o.min[2];
+    return o.max[0] >= min[0] && max[0] >= o.min[0] && o.max[1] >= min[1] && max[1] >= o.min[1] && o.max[2] >= min[2] &&
+           max[2] >= o.min[2];
 }
 
 WorldAabb WorldAabb::merged(const WorldAabb& o) const {
@@ -47,9 +46,7 @@ WorldSphere WorldSphere::make(const Vec3& c, double r) { return {c, num::max_ign
 double WorldSphere::volume() const { return 4.1887902047863905 * radius * radius * radius; }
 double WorldSphere::surface_area() const { return 12.566370614359172 * radius * radius; }
 
-bool WorldSphere::contains_point(const Vec3& p) const {
-    return radius * radius >= length_squared(sub(p, center));
-}
+bool WorldSphere::contains_point(const Vec3& p) const { return radius * radius >= length_squared(sub(p, center)); }
 
 double WorldSphere::signed_distance(const Vec3& p) const { return length(sub(p, center)) - radius; }
 

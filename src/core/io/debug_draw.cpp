@@ -11,9 +11,7 @@ void write_command(JsonWriter& w, const DrawCommand& c) {
     static const char* const kinds[] = {"Line", "Sphere", "Aabb", "Arrow", "Cross", "Text"};
     w.begin_object().key(kinds[static_cast<int>(c.kind)]).begin_object();
     switch (c.kind) {
-        case K::Line:
-            w.key("start").f64_array(c.a.data(), 3).key("end").f64_array(c.b.data(), 3);
-            break;
+        case K::Line: w.key("start").f64_array(c.a.data(), 3).key("end").f64_array(c.b.data(), 3); break;
         case K::Sphere: w.key("center").f64_array(c.a.data(), 3).field_f64("radius", c.scalar); break;
         case K::Aabb: w.key("min").f64_array(c.a.data(), 3).key("max").f64_array(c.b.data(), 3); break;
         case K::Arrow:

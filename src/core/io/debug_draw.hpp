@@ -14,14 +14,13 @@ using Color = std::array<float, 4>;
 
 struct DrawCommand {
     enum class Kind : std::uint8_t { Line, Sphere, Aabb, Arrow, Cross, Text } kind;
-    Vec3 a;                // start, center, min, from, center, position
-    Vec3 b{};              // end, max, to
-    double scalar = 0.0;   // radius, head_size, size
-    std::string label;     // Text
+    Vec3 a;               // start, center, min, from, center, position
+    Vec3 b{};             // end, max, to
+    double scalar = 0.0;  // radius, head_size, size
+    std::string label;    // Text
     Color color;
     bool persistent = false;
 };
-
 
 struct DrawList {
     std::vector<DrawCommand> commands;

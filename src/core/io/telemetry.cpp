@@ -104,8 +104,8 @@ std::string TelemetrySession::to_csv() const {
     for (const PhysicsStats& e : entries_) {
         s += std::to_string(e.step) + ",";
         fmt::append_plain(s, e.dt);
-        for (std::uint64_t c : {e.body_count, e.sleeping_count, e.contact_count, e.island_count,
-                                e.solve_iterations, e.broad_phase_pairs})
+        for (std::uint64_t c :
+             {e.body_count, e.sleeping_count, e.contact_count, e.island_count, e.solve_iterations, e.broad_phase_pairs})
             s += "," + std::to_string(c);
         s += ',';
         fmt::append_plain(s, e.kinetic_energy);
@@ -118,16 +118,26 @@ std::string TelemetrySession::to_csv() const {
 
 std::vector<double> TelemetrySession::time_series(const std::string& field) const {
     double (*get)(const PhysicsStats&) = nullptr;
-    if (field == "step") get = [](const PhysicsStats& s) { return static_cast<double>(s.step); };
-    else if (field == "dt") get = [](const PhysicsStats& s) { return s.dt; };
-    else if (field == "body_count") get = [](const PhysicsStats& s) { return static_cast<double>(s.body_count); };
-    else if (field == "sleeping_count") get = [](const PhysicsStats& s) { return static_cast<double>(s.sleeping_count); };
-    else if (field == "contact_count") get = [](const PhysicsStats& s) { return static_cast<double>(s.contact_count); };
-    else if (field == "island_count") get = [](const PhysicsStats& s) { return static_cast<double>(s.island_count); };
-    else if (field == "solve_iterations") get = [](const PhysicsStats& s) { return static_cast<double>(s.solve_iterations); };
-    else if (field == "broad_phase_pairs") get = [](const PhysicsStats& s) { return static_cast<double>(s.broad_phase_pairs); };
-    else if (field == "kinetic_energy") get = [](const PhysicsStats& s) { return s.kinetic_energy; };
-    else if (field == "elapsed_ms") get = [](const PhysicsStats& s) { return s.elapsed_ms; };
+    if (field == "step")
+        get = [](const PhysicsStats& s) { return static_cast<double>(s.step); };
+    else if (field == "dt")
+        get = [](const PhysicsStats& s) { return s.dt; };
+    else if (field == "body_count")
+        get = [](const PhysicsStats& s) { return static_cast<double>(s.body_count); };
+    else if (field == "sleeping_count")
+        get = [](const PhysicsStats& s) { return static_cast<double>(s.sleeping_count); };
+    else if (field == "contact_count")
+        get = [](const PhysicsStats& s) { return static_cast<double>(s.contact_count); };
+    else if (field == "island_count")
+        get = [](const PhysicsStats& s) { return static_cast<double>(s.island_count); };
+    else if (field == "solve_iterations")
+        get = [](const PhysicsStats& s) { return static_cast<double>(s.solve_iterations); };
+    else if (field == "broad_phase_pairs")
+        get = [](const PhysicsStats& s) { return static_cast<double>(s.broad_phase_pairs); };
+    else if (field == "kinetic_energy")
+        get = [](const PhysicsStats& s) { return s.kinetic_energy; };
+    else if (field == "elapsed_ms")
+        get = [](const PhysicsStats& s) { return s.elapsed_ms; };
     else
         throw KeyNotFound("Unknown telemetry field: " + field +
                           ". Valid fields: step, dt, body_count, sleeping_count, contact_count, island_count, "

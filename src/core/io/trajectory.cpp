@@ -14,7 +14,8 @@ void TrajectoryWriter::add_frame_typed(std::uint64_t step, double time, const st
     TrajectoryFrame f{step, time, {}, std::move(symbols), std::nullopt};
     f.positions.reserve((flat.size() + 2) / 3);
     for (std::size_t i = 0; i < flat.size(); i += 3)
-        f.positions.push_back({flat[i], i + 1 < flat.size() ? flat[i + 1] : 0.0, i + 2 < flat.size() ? flat[i + 2] : 0.0});
+        f.positions.push_back(
+            {flat[i], i + 1 < flat.size() ? flat[i + 1] : 0.0, i + 2 < flat.size() ? flat[i + 2] : 0.0});
     if (box && box->size() >= 3) f.box_lengths = std::array<double, 3>{(*box)[0], (*box)[1], (*box)[2]};
     typed_frames.push_back(std::move(f));
 }

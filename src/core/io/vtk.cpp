@@ -84,8 +84,8 @@ std::string VtkWriter::to_binary() const {
 }
 
 std::string VtkWriter::ascii_summary() const {
-    std::string s = "# vtk DataFile Version 3.0\nQuorvindel output\nASCII\nDATASET UNSTRUCTURED_GRID\nfile=" +
-                    filename + "\n";
+    std::string s =
+        "# vtk DataFile Version 3.0\nQuorvindel output\nASCII\nDATASET UNSTRUCTURED_GRID\nfile=" + filename + "\n";
     for (const auto& [name, values] : point_arrays)
         s += "POINT_DATA " + name + " len=" + std::to_string(values.size()) + "\n";
     for (const auto& [name, values] : cell_arrays)

@@ -78,9 +78,7 @@ protected:
         boundary_.assign(cells_, static_cast<std::uint8_t>(LbmBoundary::Fluid));
     }
 
-    bool is_wall(std::size_t c) const {
-        return boundary_[c] == static_cast<std::uint8_t>(LbmBoundary::NoSlipWall);
-    }
+    bool is_wall(std::size_t c) const { return boundary_[c] == static_cast<std::uint8_t>(LbmBoundary::NoSlipWall); }
     LbmBoundary label(std::size_t c) const { return static_cast<LbmBoundary>(boundary_[c]); }
     void relabel(std::size_t c, LbmBoundary b) {
         std::uint8_t& cell = boundary_[c];

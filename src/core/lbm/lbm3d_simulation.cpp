@@ -27,15 +27,16 @@ PopulationPlanes planes_for(const Lbm3dConfig& c) {
 }  // namespace
 
 Lbm3dSimulation::Lbm3dSimulation(const Lbm3dConfig& config)
-    : LatticeSimulation(cell_count_for(config), [&config] { return planes_for(config); }, config.omega()),
+    : LatticeSimulation(
+          cell_count_for(config), [&config] { return planes_for(config); }, config.omega()),
       nx_(config.nx),
       ny_(config.ny),
       nz_(config.nz),
       body_force_(config.body_force) {
     // The initial state is the equilibrium of the initial velocity; the body
     // force acts only through the collision.
-    fill_equilibrium(
-        equilibrium_all(config.init_density, config.init_velocity[0], config.init_velocity[1], config.init_velocity[2]));
+    fill_equilibrium(equilibrium_all(config.init_density, config.init_velocity[0], config.init_velocity[1],
+                                     config.init_velocity[2]));
 }
 
 std::optional<LbmBoundary> Lbm3dSimulation::get_boundary(std::uint64_t x, std::uint64_t y, std::uint64_t z) const {

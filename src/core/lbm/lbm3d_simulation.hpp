@@ -37,9 +37,7 @@ public:
 private:
     friend class LatticeSimulation<Lbm3dSimulation, d3q19::Lattice>;
 
-    bool in_grid(std::uint64_t x, std::uint64_t y, std::uint64_t z) const {
-        return x < nx_ && y < ny_ && z < nz_;
-    }
+    bool in_grid(std::uint64_t x, std::uint64_t y, std::uint64_t z) const { return x < nx_ && y < ny_ && z < nz_; }
     std::size_t index(std::uint64_t x, std::uint64_t y, std::uint64_t z) const {
         return static_cast<std::size_t>(x + nx_ * (y + ny_ * z));
     }

@@ -65,7 +65,7 @@ struct D3q19Kernel {
     template <bool kForce, class V>
     QV_LBM_INLINE static void collide(const V (&f)[kQ], const Rates& p, V (&post)[kQ]) {
         V rho = f[0];
-    #pragma GCC unroll 19
+#pragma GCC unroll 19
         for (int i = 1; i < kQ; ++i) rho = rho + f[i];
         const V sx = moment<kCx>(f);
         const V sy = moment<kCy>(f);
@@ -87,9 +87,7 @@ struct D3q19Kernel {
         const V zx = 0.0 * ux;
         const V zy = 0.0 * uy;
         const V zz = 0.0 * uz;
-        auto relax = [&](int i, V w_rho, V factor) {
-            post[i] = p.omega * (w_rho * factor) + p.one_minus_omega * f[i];
-        };
+        auto relax = [&](int i, V w_rho, V factor) { post[i] = p.omega * (w_rho * factor) + p.one_minus_omega * f[i]; };
         auto pair = [&](int i, int j, V w_rho, V cu) {
             const V a = 3.0 * cu;
             const V q = 4.5 * cu * cu;

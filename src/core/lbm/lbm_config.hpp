@@ -17,8 +17,7 @@ struct LbmConfig {
     double init_density = 1.0;
     std::array<double, 2> init_velocity{0.0, 0.0};
 
-    LbmConfig(std::uint64_t w, std::uint64_t h, double nu)
-        : width(w), height(h), viscosity(floored_viscosity(nu)) {}
+    LbmConfig(std::uint64_t w, std::uint64_t h, double nu) : width(w), height(h), viscosity(floored_viscosity(nu)) {}
 
     double omega() const { return bgk_omega(viscosity); }
 

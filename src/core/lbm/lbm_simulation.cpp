@@ -25,7 +25,8 @@ PopulationPlanes planes_for(const LbmConfig& c) {
 }  // namespace
 
 LbmSimulation::LbmSimulation(const LbmConfig& config)
-    : LatticeSimulation(cell_count_for(config), [&config] { return planes_for(config); }, config.omega()),
+    : LatticeSimulation(
+          cell_count_for(config), [&config] { return planes_for(config); }, config.omega()),
       width_(config.width),
       height_(config.height),
       body_force_(config.body_force) {

@@ -66,9 +66,7 @@ private:
     friend class LatticeSimulation<LbmSimulation, d2q9::Lattice>;
 
     bool in_grid(std::uint64_t x, std::uint64_t y) const { return x < width_ && y < height_; }
-    std::size_t index(std::uint64_t x, std::uint64_t y) const {
-        return static_cast<std::size_t>(x + y * width_);
-    }
+    std::size_t index(std::uint64_t x, std::uint64_t y) const { return static_cast<std::size_t>(x + y * width_); }
     std::array<double, 2> cell_velocity(std::size_t c) const;
     void mark_wall(std::size_t c) { relabel(c, LbmBoundary::NoSlipWall); }
     void collide_and_stream();  // lbm_step.cpp

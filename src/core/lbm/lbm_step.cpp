@@ -70,9 +70,7 @@ struct D2q9Kernel {
         const V s = 1.5 * (ux * ux + uy * uy);
         const V zx = 0.0 * ux;  // the zero-weight terms of c_i . u
         const V zy = 0.0 * uy;
-        auto relax = [&](int i, V w_rho, V factor) {
-            post[i] = p.omega * (w_rho * factor) + p.one_minus_omega * f[i];
-        };
+        auto relax = [&](int i, V w_rho, V factor) { post[i] = p.omega * (w_rho * factor) + p.one_minus_omega * f[i]; };
         auto pair = [&](int i, int j, V w_rho, V cu) {
             const V a = 3.0 * cu;
             const V q = 4.5 * cu * cu;
@@ -116,8 +114,8 @@ struct Pass {
     const std::uint8_t* boundary;
     std::size_t width;
     std::size_t height;
-    std::size_t pitch;   // doubles from one row to the next
-    std::size_t stride;  // doubles from one direction plane to the next
+    std::size_t pitch;                 // doubles from one row to the next
+    std::size_t stride;                // doubles from one direction plane to the next
     const std::array<double, 2>* lid;  // null without a lid
     Rates rates;
     bool force;

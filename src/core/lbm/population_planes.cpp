@@ -14,8 +14,8 @@ namespace quorvindel::lbm {
 
 namespace {
 
-constexpr std::size_t kLine = 8;      // doubles per cache line
-constexpr std::size_t kPage = 512;    // doubles per 4 KiB page
+constexpr std::size_t kLine = 8;         // doubles per cache line
+constexpr std::size_t kPage = 512;       // doubles per 4 KiB page
 constexpr std::size_t kHuge = 2u << 20;  // bytes of a huge page
 constexpr int kMaxQ = 32;
 
@@ -61,7 +61,9 @@ void* allocate_planes(std::size_t bytes) {
     return p;
 }
 
-void free_planes(void* p, std::size_t bytes) noexcept { ::operator delete(p, std::align_val_t(plane_alignment(bytes))); }
+void free_planes(void* p, std::size_t bytes) noexcept {
+    ::operator delete(p, std::align_val_t(plane_alignment(bytes)));
+}
 
 PopulationPlanes::PopulationPlanes(int q, std::size_t width, std::size_t rows, const std::ptrdiff_t* dst_rows) {
     if (q <= 0 || q > kMaxQ) throw std::invalid_argument("unsupported lattice");

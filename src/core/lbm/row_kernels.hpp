@@ -41,8 +41,7 @@ QV_LBM_INLINE std::size_t wrap(std::size_t v, int c, std::size_t size) {
 
 // The post-collision populations of cell x (walls keep theirs).
 template <class K, bool kForce>
-QV_LBM_INLINE void collide_scalar(const Row<K>& row, std::size_t x, const typename K::Rates& p,
-                                  double (&post)[K::kQ]) {
+QV_LBM_INLINE void collide_scalar(const Row<K>& row, std::size_t x, const typename K::Rates& p, double (&post)[K::kQ]) {
     double f[K::kQ];
 #pragma GCC unroll 19
     for (int i = 0; i < K::kQ; ++i) f[i] = row.src[i][x];
@@ -143,8 +142,8 @@ QV_LBM_INLINE void row_step_aligned(const Row<K>& row, const typename K::Rates& 
     constexpr std::size_t LW = P * L;
     const std::size_t w = row.width;
     const std::size_t last = (w - 1) / LW * LW;  // the run holding cell w - 1
-    V first[P][K::kQ] = {};  // the row's first run
-    V prev[P][K::kQ] = {};   // the run before the current one
+    V first[P][K::kQ] = {};                      // the row's first run
+    V prev[P][K::kQ] = {};                       // the run before the current one
     for (std::size_t x = 0; x <= last; x += LW) {
         V post[P][K::kQ];
         for (int m = 0; m < P; ++m) {

@@ -1,6 +1,5 @@
 #include "core/lbm/world_lbm_grid.hpp"
 
-
 #include "common/numeric.hpp"
 #include "core/lbm/cell_fields.hpp"
 #include "core/lbm/d2q9.hpp"

@@ -8,13 +8,9 @@
 
 namespace quorvindel::materials {
 
-double ElasticMaterial::bulk_modulus() const {
-    return youngs_modulus / (3.0 * (1.0 - 2.0 * poisson_ratio));
-}
+double ElasticMaterial::bulk_modulus() const { return youngs_modulus / (3.0 * (1.0 - 2.0 * poisson_ratio)); }
 
-double ElasticMaterial::shear_modulus() const {
-    return youngs_modulus / (2.0 * (1.0 + poisson_ratio));
-}
+double ElasticMaterial::shear_modulus() const { return youngs_modulus / (2.0 * (1.0 + poisson_ratio)); }
 
 namespace {
 void read_strain(const double* strain, std::size_t n, double e[3]) {
@@ -43,9 +39,7 @@ double PlasticMaterial::yield_function(double equivalent_stress, double alpha) c
     return equivalent_stress - (yield_stress + hardening_modulus * alpha);
 }
 
-double PlasticMaterial::current_yield_stress(double alpha) const {
-    return yield_stress + hardening_modulus * alpha;
-}
+double PlasticMaterial::current_yield_stress(double alpha) const { return yield_stress + hardening_modulus * alpha; }
 
 double HyperelasticMaterial::initial_shear_modulus() const { return 2.0 * (c1 + c2); }
 
@@ -71,8 +65,7 @@ double ViscoelasticMaterial::relaxation_modulus(double t) const {
 }
 
 double CreepMaterial::creep_rate(double stress, double temp) const {
-    return norton_coefficient * std::pow(stress, norton_exponent) *
-           std::exp(-activation_temperature / temp);
+    return norton_coefficient * std::pow(stress, norton_exponent) * std::exp(-activation_temperature / temp);
 }
 
 double CreepMaterial::reference_creep_rate(double stress) const { return creep_rate(stress, 293.0); }
@@ -86,9 +79,7 @@ double DamageMaterial::damage_variable(double y) const {
     return x;
 }
 
-double DamageMaterial::effective_modulus(double y) const {
-    return (1.0 - damage_variable(y)) * undamaged_modulus;
-}
+double DamageMaterial::effective_modulus(double y) const { return (1.0 - damage_variable(y)) * undamaged_modulus; }
 
 double FatigueMaterial::cycles_to_failure(double sa) const {
     if (sa <= endurance_limit) return std::numeric_limits<double>::infinity();
@@ -115,9 +106,7 @@ double AcousticMaterial::reflection_coefficient(const AcousticMaterial& other) c
     return (zo - zs) / (zs + zo);
 }
 
-double CompositeMaterial::voigt_modulus(double vf1, double e1, double e2) {
-    return e1 * vf1 + (1.0 - vf1) * e2;
-}
+double CompositeMaterial::voigt_modulus(double vf1, double e1, double e2) { return e1 * vf1 + (1.0 - vf1) * e2; }
 
 double CompositeMaterial::reuss_modulus(double vf1, double e1, double e2) {
     const double denom = (1.0 - vf1) / e2 + vf1 / e1;

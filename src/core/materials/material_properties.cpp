@@ -5,8 +5,8 @@
 namespace quorvindel::materials {
 
 namespace {
-MaterialProperties make(const char* name, double density, double e, double nu, double tensile,
-                        double viscosity, double yield) {
+MaterialProperties make(const char* name, double density, double e, double nu, double tensile, double viscosity,
+                        double yield) {
     return {name, density, e, nu, tensile, viscosity, yield};
 }
 }  // namespace
@@ -16,12 +16,8 @@ MaterialProperties MaterialProperties::steel() { return make("steel", 7850, 2e11
 MaterialProperties MaterialProperties::water() { return make("water", 998, 0, 0, 0, 0.001002, 0); }
 MaterialProperties MaterialProperties::rubber() { return make("rubber", 1100, 1e7, 0.49, 2e7, 0, 0); }
 MaterialProperties MaterialProperties::concrete() { return make("concrete", 2400, 3e10, 0.2, 3e6, 0, 0); }
-MaterialProperties MaterialProperties::titanium() {
-    return make("titanium", 4430, 1.14e11, 0.34, 9.5e8, 0, 8.8e8);
-}
-MaterialProperties MaterialProperties::aluminium() {
-    return make("aluminium", 2700, 6.9e10, 0.33, 3.1e8, 0, 2.76e8);
-}
+MaterialProperties MaterialProperties::titanium() { return make("titanium", 4430, 1.14e11, 0.34, 9.5e8, 0, 8.8e8); }
+MaterialProperties MaterialProperties::aluminium() { return make("aluminium", 2700, 6.9e10, 0.33, 3.1e8, 0, 2.76e8); }
 
 std::optional<MaterialProperties> MaterialProperties::lookup(std::string_view key) {
     if (key == "air") return air();

@@ -58,20 +58,16 @@ void MaterialTable::set_pair_static_friction(std::uint32_t a, std::uint32_t b, d
 void MaterialTable::set_pair_dynamic_friction(std::uint32_t a, std::uint32_t b, double v) {
     pair_entry(a, b).dynamic_friction = v;
 }
-void MaterialTable::set_pair_rule(std::uint32_t a, std::uint32_t b, CombineRule rule) {
-    pair_entry(a, b).rule = rule;
-}
+void MaterialTable::set_pair_rule(std::uint32_t a, std::uint32_t b, CombineRule rule) { pair_entry(a, b).rule = rule; }
 
-double MaterialTable::contact(std::uint32_t a, std::uint32_t b,
-                              std::optional<double> PairOverride::*slot, double MaterialDef::*field,
-                              double fallback, CombineRule table_rule) const {
+double MaterialTable::contact(std::uint32_t a, std::uint32_t b, std::optional<double> PairOverride::* slot,
+                              double MaterialDef::* field, double fallback, CombineRule table_rule) const {
     const PairOverride* entry = nullptr;
     if (auto it = pairs_.find(key(a, b)); it != pairs_.end()) entry = &it->second;
     if (entry && (entry->*slot)) return *(entry->*slot);
     const double va = a < materials_.size() ? materials_[a].*field : fallback;
     const double vb = b < materials_.size() ? materials_[b].*field : fallback;
-    const CombineRule rule =
-        entry && entry->rule != CombineRule::TableDefault ? entry->rule : table_rule;
+    const CombineRule rule = entry && entry->rule != CombineRule::TableDefault ? entry->rule : table_rule;
     return combine(rule, va, vb);
 }
 
@@ -79,12 +75,10 @@ double MaterialTable::contact_restitution(std::uint32_t a, std::uint32_t b) cons
     return contact(a, b, &PairOverride::restitution, &MaterialDef::restitution, 0.0, restitution_rule_);
 }
 double MaterialTable::contact_static_friction(std::uint32_t a, std::uint32_t b) const {
-    return contact(a, b, &PairOverride::static_friction, &MaterialDef::static_friction, 0.5,
-                   friction_rule_);
+    return contact(a, b, &PairOverride::static_friction, &MaterialDef::static_friction, 0.5, friction_rule_);
 }
 double MaterialTable::contact_dynamic_friction(std::uint32_t a, std::uint32_t b) const {
-    return contact(a, b, &PairOverride::dynamic_friction, &MaterialDef::dynamic_friction, 0.4,
-                   friction_rule_);
+    return contact(a, b, &PairOverride::dynamic_friction, &MaterialDef::dynamic_friction, 0.4, friction_rule_);
 }
 
 std::string MaterialTable::summary() const {

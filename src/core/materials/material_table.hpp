@@ -59,8 +59,8 @@ private:
     using Key = std::pair<std::uint32_t, std::uint32_t>;
     static Key key(std::uint32_t a, std::uint32_t b) { return {std::min(a, b), std::max(a, b)}; }
     PairOverride& pair_entry(std::uint32_t a, std::uint32_t b);
-    double contact(std::uint32_t a, std::uint32_t b, std::optional<double> PairOverride::*slot,
-                   double MaterialDef::*field, double fallback, CombineRule table_rule) const;
+    double contact(std::uint32_t a, std::uint32_t b, std::optional<double> PairOverride::* slot,
+                   double MaterialDef::* field, double fallback, CombineRule table_rule) const;
 
     std::vector<MaterialDef> materials_;
     std::unordered_map<std::string, std::uint32_t> index_;

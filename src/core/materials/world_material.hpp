@@ -21,8 +21,8 @@ struct WorldMaterial {
     std::optional<double> viscosity;
 
     static WorldMaterial elastic(std::string name, double young, double poisson, double density);
-    static WorldMaterial plastic(std::string name, double young, double poisson, double density,
-                                 double yield_stress, double hardening);
+    static WorldMaterial plastic(std::string name, double young, double poisson, double density, double yield_stress,
+                                 double hardening);
     static WorldMaterial viscous_fluid(std::string name, double density, double viscosity);
     static WorldMaterial steel();
     static WorldMaterial aluminium();

@@ -11,8 +11,7 @@ namespace quorvindel::md {
 double erfc_as(double x) {
     if (!(x >= 0.0)) return 2.0 - erfc_as(-x);  // NaN stays NaN
     constexpr double p = 0.3275911;
-    constexpr double a1 = 0.254829592, a2 = -0.284496736, a3 = 1.421413741, a4 = -1.453152027,
-                     a5 = 1.061405429;
+    constexpr double a1 = 0.254829592, a2 = -0.284496736, a3 = 1.421413741, a4 = -1.453152027, a5 = 1.061405429;
     const double t = 1.0 / (1.0 + p * x);
     return t * (a1 + t * (a2 + t * (a3 + t * (a4 + t * a5)))) * std::exp(-x * x);
 }

@@ -16,8 +16,7 @@ std::uint64_t dof_of(std::uint64_t n_atoms) {
 
 }  // namespace
 
-NoseHooverThermostat NoseHooverThermostat::create(double target_temperature, std::uint64_t n_atoms,
-                                                  double tau) {
+NoseHooverThermostat NoseHooverThermostat::create(double target_temperature, std::uint64_t n_atoms, double tau) {
     NoseHooverThermostat t;
     t.target_temperature = target_temperature;
     t.n_dof = dof_of(n_atoms);

@@ -75,7 +75,6 @@ void row_distances(const double* xs, const double* ys, const double* zs, std::si
     }
 }
 
-
 #if defined(__SSE2__)
 // apply_pair for a row of partners two at a time: the separations, the
 // cut-off test and the pair terms of both lanes come from packed operations
@@ -101,8 +100,8 @@ public:
     // time; returns how many were done. Image = false skips the minimum
     // image, for a row where it changes no separation within the cut-off.
     template <bool Image>
-    std::size_t row(const Vec3& xi, const std::uint32_t* js, std::size_t count, const std::vector<Vec3>& pos,
-                    Vec3& fi, std::vector<Vec3>& force, double& e) const {
+    std::size_t row(const Vec3& xi, const std::uint32_t* js, std::size_t count, const std::vector<Vec3>& pos, Vec3& fi,
+                    std::vector<Vec3>& force, double& e) const {
         auto image = [&](__m128d d) { return Image ? min_image(d, box_, half_) : d; };
         const __m128d x = _mm_set1_pd(xi[0]), y = _mm_set1_pd(xi[1]), z = _mm_set1_pd(xi[2]);
         const __m128d two = _mm_set1_pd(2.0), one = _mm_set1_pd(1.0);
@@ -237,8 +236,7 @@ bool LjPairForces::plan(const LjParams& p, const std::vector<Vec3>& pos, Geometr
 // 2·disp_limit. A move is imaged, so an atom that crossed a face of the box
 // counts by how far it went, not by the box length.
 bool LjPairForces::list_still_valid(const Geometry& g, const std::vector<Vec3>& pos) const {
-    if (!valid_ || reference_.size() != pos.size() || g.box != built_.box || g.reach != built_.reach)
-        return false;
+    if (!valid_ || reference_.size() != pos.size() || g.box != built_.box || g.reach != built_.reach) return false;
     const PeriodicBox t(g.box);
     double first = 0.0, second = 0.0;  // the two largest squared moves
     for (std::size_t i = 0; i < pos.size(); ++i) {

@@ -100,7 +100,7 @@ private:
     std::uint64_t rebuilds_ = 0;
     // Scratch for the cell binning.
     std::vector<std::uint32_t> cell_of_, cell_start_, cell_atoms_, fill_;
-    std::vector<double> binned_[3];  // coordinates in cell order
+    std::vector<double> binned_[3];       // coordinates in cell order
     std::vector<std::uint32_t> slot_of_;  // binned position of each atom
     // The partners found from the atom being scanned (found_), then kept by
     // side: below_[below_start_[a] .. below_start_[a + 1]) below atom a,

@@ -22,7 +22,7 @@ struct ContactPoint {
 
 struct CachedContact {
     std::vector<ContactPoint> points;
-    std::vector<double> normal_impulses;                 // one per point
+    std::vector<double> normal_impulses;                  // one per point
     std::vector<std::array<double, 2>> tangent_impulses;  // two per point
     std::uint32_t a = 0, b = 0;                           // a <= b
     std::uint32_t age = 0;                                // begin_step calls since last update
@@ -58,7 +58,7 @@ private:
     static std::uint64_t key(std::uint32_t a, std::uint32_t b);
     void reindex();
 
-    std::vector<CachedContact> entries_;  // in order of first insertion
+    std::vector<CachedContact> entries_;                    // in order of first insertion
     std::unordered_map<std::uint64_t, std::size_t> index_;  // pair key -> entry position
     std::uint32_t max_ttl_;
 };

@@ -173,8 +173,7 @@ void QueryWorld::add_aabb(std::uint64_t body_index, const Vec3& min, const Vec3&
     entries_.push_back({QueryShape{AabbShape{min, max}}, body_index, sleeping});
 }
 
-void QueryWorld::add_capsule(std::uint64_t body_index, const Vec3& a, const Vec3& b, double radius,
-                             bool sleeping) {
+void QueryWorld::add_capsule(std::uint64_t body_index, const Vec3& a, const Vec3& b, double radius, bool sleeping) {
     entries_.push_back({QueryShape{CapsuleShape{a, b, radius}}, body_index, sleeping});
 }
 
@@ -206,8 +205,7 @@ std::vector<RayHit> QueryWorld::raycast_all(const Ray& ray, const QueryFilter& f
     return hits;
 }
 
-std::vector<std::uint64_t> QueryWorld::overlap_aabb(const Vec3& min, const Vec3& max,
-                                                    const QueryFilter& filter) const {
+std::vector<std::uint64_t> QueryWorld::overlap_aabb(const Vec3& min, const Vec3& max, const QueryFilter& filter) const {
     std::vector<std::uint64_t> out;
     for (const QueryEntry& e : entries_) {
         if (filter.skips(e)) continue;

@@ -77,8 +77,7 @@ std::vector<std::uint32_t> SpatialGrid::query_aabb(const Vec3& min, const Vec3& 
     for (const GridEntry& e : entries_) {
         if (!cell_in(e.cell, cmin, cmax)) continue;
         const Vec3& p = e.position;
-        if (min[0] <= p[0] && p[0] <= max[0] && min[1] <= p[1] && p[1] <= max[1] && min[2] <= p[2] &&
-            p[2] <= max[2])
+        if (min[0] <= p[0] && p[0] <= max[0] && min[1] <= p[1] && p[1] <= max[1] && min[2] <= p[2] && p[2] <= max[2])
             out.push_back(e.id);
     }
     return out;

@@ -7,7 +7,7 @@ namespace quorvindel::replay {
 namespace {
 
 constexpr std::string_view kKindNames[] = {
-    "CollisionBegin", "CollisionEnd",    "BodySleep",     "BodyWake",    "ConstraintBreak",
+    "CollisionBegin",  "CollisionEnd",    "BodySleep",     "BodyWake",    "ConstraintBreak",
     "BodyEnterRegion", "BodyLeaveRegion", "StepCompleted", "UserDefined",
 };
 static_assert(std::size(kKindNames) == std::variant_size_v<PhysicsEvent>);

@@ -47,8 +47,8 @@ struct UserDefined {
 };
 
 // The alternatives' order is the kind number.
-using PhysicsEvent = std::variant<CollisionBegin, CollisionEnd, BodySleep, BodyWake, ConstraintBreak,
-                                  BodyEnterRegion, BodyLeaveRegion, StepCompleted, UserDefined>;
+using PhysicsEvent = std::variant<CollisionBegin, CollisionEnd, BodySleep, BodyWake, ConstraintBreak, BodyEnterRegion,
+                                  BodyLeaveRegion, StepCompleted, UserDefined>;
 
 // "CollisionBegin", "CollisionEnd", ... by kind number.
 std::string_view kind_name(const PhysicsEvent& e);

@@ -124,8 +124,7 @@ double ReplayRecord::total_sim_time() const {
 }
 
 std::string ReplayRecord::summary() const {
-    std::string s = "ReplayRecord { version=" + std::to_string(version) + ", seed=" + std::to_string(seed) +
-                    ", label=";
+    std::string s = "ReplayRecord { version=" + std::to_string(version) + ", seed=" + std::to_string(seed) + ", label=";
     fmt::append_debug_string(s, label);
     s += ", steps=" + std::to_string(steps.size()) + ", total_time=";
     fmt::append_fixed(s, total_sim_time(), 4);

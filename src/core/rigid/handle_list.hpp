@@ -27,9 +27,7 @@ public:
             if (r.handle == handle) return &r;
         return nullptr;
     }
-    Record* get(std::uint32_t handle) {
-        return const_cast<Record*>(static_cast<const HandleList&>(*this).get(handle));
-    }
+    Record* get(std::uint32_t handle) { return const_cast<Record*>(static_cast<const HandleList&>(*this).get(handle)); }
 
     bool remove(std::uint32_t handle) {
         const std::size_t before = items_.size();

@@ -13,8 +13,7 @@ const char* joint_type_name(JointType t) {
     return "?";
 }
 
-Joint Joint::ball_socket(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b,
-                         const Vec3& pivot) {
+Joint Joint::ball_socket(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b, const Vec3& pivot) {
     Joint j;
     j.handle = handle;
     j.body_a = body_a;
@@ -32,8 +31,8 @@ Joint Joint::hinge(std::uint32_t handle, std::uint32_t body_a, std::uint32_t bod
     return j;
 }
 
-Joint Joint::distance(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b,
-                      const Vec3& anchor_a, const Vec3& anchor_b, double target) {
+Joint Joint::distance(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b, const Vec3& anchor_a,
+                      const Vec3& anchor_b, double target) {
     Joint j = ball_socket(handle, body_a, body_b, anchor_a);
     j.joint_type = JointType::Distance;
     j.anchor_b = anchor_b;

@@ -24,12 +24,11 @@ struct Joint {
     double stiffness = 0.8;
     bool enabled = true;
 
-    static Joint ball_socket(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b,
-                             const Vec3& pivot);
-    static Joint hinge(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b,
-                       const Vec3& pivot, const Vec3& axis);
-    static Joint distance(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b,
-                          const Vec3& anchor_a, const Vec3& anchor_b, double target);
+    static Joint ball_socket(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b, const Vec3& pivot);
+    static Joint hinge(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b, const Vec3& pivot,
+                       const Vec3& axis);
+    static Joint distance(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b, const Vec3& anchor_a,
+                          const Vec3& anchor_b, double target);
 
     std::string repr() const;
 };

@@ -8,7 +8,12 @@
 
 namespace quorvindel::rigid {
 
-enum class WakeReason : std::uint8_t { ExternalForce = 0, NearbyActivity = 1, ConstraintViolation = 2, UserRequest = 3 };
+enum class WakeReason : std::uint8_t {
+    ExternalForce = 0,
+    NearbyActivity = 1,
+    ConstraintViolation = 2,
+    UserRequest = 3
+};
 const char* wake_reason_name(WakeReason r);
 
 struct WakeEvent {

@@ -57,8 +57,8 @@ void correct_joints(std::vector<RigidBody>& bodies, const std::vector<Joint>& jo
 std::string PipelineConfig::repr() const { return "PyPipelineConfig(gravity=" + fmt::repr_vec(gravity) + ")"; }
 
 std::string World::repr() const {
-    std::string s = "PyWorld(bodies=" + std::to_string(bodies.len()) + ", joints=" +
-                    std::to_string(joints.len()) + ", time=";
+    std::string s =
+        "PyWorld(bodies=" + std::to_string(bodies.len()) + ", joints=" + std::to_string(joints.len()) + ", time=";
     fmt::append_fixed(s, time, 3);
     s += ')';
     return s;

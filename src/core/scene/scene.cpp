@@ -15,14 +15,14 @@ constexpr std::string_view kJointTags[] = {"fixed", "hinge", "ball", "slider", "
 // ---------------------------------------------------------------------------
 // Writing.
 
-void write_vec(JsonWriter& w, std::string_view key, const double* v, std::size_t n) {
-    w.key(key).f64_array(v, n);
-}
+void write_vec(JsonWriter& w, std::string_view key, const double* v, std::size_t n) { w.key(key).f64_array(v, n); }
 
 void write_optional(JsonWriter& w, std::string_view key, const std::optional<double>& v) {
     w.key(key);
-    if (v) w.f64(*v);
-    else w.null();
+    if (v)
+        w.f64(*v);
+    else
+        w.null();
 }
 
 void write_shape(JsonWriter& w, const SceneShape& s) {
@@ -143,8 +143,7 @@ void read_shape(Reader& r, SceneShape& shape) {
 }
 
 constexpr Field<SceneConstraintKind> kAxisLimits[] = {
-    {"axis", Presence::Required,
-     [](Reader& r, SceneConstraintKind& k) { r.read_f64_array(k.axis.data(), 3); }},
+    {"axis", Presence::Required, [](Reader& r, SceneConstraintKind& k) { r.read_f64_array(k.axis.data(), 3); }},
     {"limits", Presence::Default,
      [](Reader& r, SceneConstraintKind& k) {
          k.limits = r.read_optional([](Reader& x) { return x.read_f64_pair(); });
@@ -159,24 +158,27 @@ constexpr Field<SceneConstraintKind> kDistanceFields[] = {
 };
 
 void read_kind(Reader& r, SceneConstraintKind& kind) {
-    r.read_internally_tagged(
-        "internally tagged enum SceneConstraintKind", "type", kJointTags, [&](std::size_t index, Reader& f) {
-            kind = SceneConstraintKind{};
-            kind.kind = static_cast<JointKind>(index);
-            switch (kind.kind) {
-                case JointKind::Fixed: f.read_empty_variant(); break;
-                case JointKind::Hinge:
-                    f.read_record(kind, kAxisLimits, "struct variant SceneConstraintKind::Hinge");
-                    break;
-                case JointKind::Ball: f.read_record(kind, kBallFields, "struct variant SceneConstraintKind::Ball"); break;
-                case JointKind::Slider:
-                    f.read_record(kind, kAxisLimits, "struct variant SceneConstraintKind::Slider");
-                    break;
-                case JointKind::Distance:
-                    f.read_record(kind, kDistanceFields, "struct variant SceneConstraintKind::Distance");
-                    break;
-            }
-        });
+    r.read_internally_tagged("internally tagged enum SceneConstraintKind", "type", kJointTags,
+                             [&](std::size_t index, Reader& f) {
+                                 kind = SceneConstraintKind{};
+                                 kind.kind = static_cast<JointKind>(index);
+                                 switch (kind.kind) {
+                                     case JointKind::Fixed: f.read_empty_variant(); break;
+                                     case JointKind::Hinge:
+                                         f.read_record(kind, kAxisLimits, "struct variant SceneConstraintKind::Hinge");
+                                         break;
+                                     case JointKind::Ball:
+                                         f.read_record(kind, kBallFields, "struct variant SceneConstraintKind::Ball");
+                                         break;
+                                     case JointKind::Slider:
+                                         f.read_record(kind, kAxisLimits, "struct variant SceneConstraintKind::Slider");
+                                         break;
+                                     case JointKind::Distance:
+                                         f.read_record(kind, kDistanceFields,
+                                                       "struct variant SceneConstraintKind::Distance");
+                                         break;
+                                 }
+                             });
 }
 
 constexpr Field<SceneMaterial> kMaterialFields[] = {

@@ -44,11 +44,11 @@ enum class JointKind : std::uint8_t { Fixed, Hinge, Ball, Slider, Distance };
 // Joint type and parameters; only the fields of `kind` are meaningful.
 struct SceneConstraintKind {
     JointKind kind = JointKind::Fixed;
-    Vec3 axis{};                                        // hinge, slider
-    std::optional<std::pair<double, double>> limits;    // hinge, slider
-    std::optional<double> limit_angle;                  // ball
-    double target = 0.0;                                // distance
-    std::optional<double> stiffness;                    // distance
+    Vec3 axis{};                                      // hinge, slider
+    std::optional<std::pair<double, double>> limits;  // hinge, slider
+    std::optional<double> limit_angle;                // ball
+    double target = 0.0;                              // distance
+    std::optional<double> stiffness;                  // distance
 };
 
 struct SceneBody {

@@ -50,8 +50,7 @@ double turbulence_phase(const Vec3& p) {
 }  // namespace
 
 bool ForceFieldAabbRegion::contains(const Vec3& p) const {
-    return min[0] <= p[0] && p[0] <= max[0] && min[1] <= p[1] && p[1] <= max[1] && min[2] <= p[2] &&
-           p[2] <= max[2];
+    return min[0] <= p[0] && p[0] <= max[0] && min[1] <= p[1] && p[1] <= max[1] && min[2] <= p[2] && p[2] <= max[2];
 }
 
 Vec3 ForceFieldKind::force_at(const Vec3& p, double t) const {

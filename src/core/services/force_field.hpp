@@ -18,8 +18,8 @@ struct ForceFieldAabbRegion {
 struct ForceFieldKind {
     enum class Type : std::uint8_t { Uniform, RadialAttract, RadialRepel, Vortex, Wind, Explosion, Turbulent };
     Type type;
-    Vec3 v0{};  // force, centre, direction or base force
-    Vec3 v1{};  // vortex axis
+    Vec3 v0{};                                      // force, centre, direction or base force
+    Vec3 v1{};                                      // vortex axis
     double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;  // the law's scalars, in declaration order
 
     Vec3 force_at(const Vec3& p, double t) const;
@@ -35,8 +35,12 @@ struct ForceFieldEntry {
 class ForceFieldSystem {
 public:
     std::uint64_t add(const ForceFieldKind& kind);
-    void enable(std::uint64_t id) { if (id < entries_.size()) entries_[id].enabled = true; }
-    void disable(std::uint64_t id) { if (id < entries_.size()) entries_[id].enabled = false; }
+    void enable(std::uint64_t id) {
+        if (id < entries_.size()) entries_[id].enabled = true;
+    }
+    void disable(std::uint64_t id) {
+        if (id < entries_.size()) entries_[id].enabled = false;
+    }
     // Disables the entry for good (scale 0); ids stay valid.
     void remove(std::uint64_t id);
     Vec3 force_at(const Vec3& p, double t) const;

@@ -15,8 +15,8 @@ bool TriggerShape::contains_point_with_radius(const Vec3& p, double r) const {
             return rr * rr >= (dx * dx + dy * dy) + dz * dz;
         }
         case Kind::Aabb:
-            return a[0] - r <= p[0] && p[0] <= b[0] + r && a[1] - r <= p[1] && p[1] <= b[1] + r &&
-                   a[2] - r <= p[2] && p[2] <= b[2] + r;
+            return a[0] - r <= p[0] && p[0] <= b[0] + r && a[1] - r <= p[1] && p[1] <= b[1] + r && a[2] - r <= p[2] &&
+                   p[2] <= b[2] + r;
         case Kind::Capsule: {
             const Vec3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             const Vec3 pa{p[0] - a[0], p[1] - a[1], p[2] - a[2]};
@@ -48,8 +48,7 @@ std::uint32_t TriggerWorld::add_aabb(const Vec3& min, const Vec3& max, std::vect
     return add({TriggerShape::Kind::Aabb, min, max, 0.0}, std::move(tags));
 }
 
-std::uint32_t TriggerWorld::add_capsule(const Vec3& a, const Vec3& b, double radius,
-                                        std::vector<std::string> tags) {
+std::uint32_t TriggerWorld::add_capsule(const Vec3& a, const Vec3& b, double radius, std::vector<std::string> tags) {
     return add({TriggerShape::Kind::Capsule, a, b, radius}, std::move(tags));
 }
 
@@ -159,8 +158,9 @@ std::string TriggerWorld::events_json(const std::vector<TriggerEvent>& events) {
     JsonWriter w;
     w.begin_array();
     for (const TriggerEvent& e : events) {
-        const char* kind =
-            e.kind == TriggerEvent::Kind::Enter ? "Enter" : e.kind == TriggerEvent::Kind::Exit ? "Exit" : "Stay";
+        const char* kind = e.kind == TriggerEvent::Kind::Enter  ? "Enter"
+                           : e.kind == TriggerEvent::Kind::Exit ? "Exit"
+                                                                : "Stay";
         w.begin_object().field_string("kind", kind).field_u64("trigger_id", e.trigger_id);
         w.field_u64("body_index", e.body_index).field_u64("step", e.step).end_object();
     }

@@ -13,9 +13,9 @@ namespace quorvindel::services {
 
 struct TriggerShape {
     enum class Kind : std::uint8_t { Sphere, Aabb, Capsule } kind;
-    Vec3 a;          // sphere centre, box min, capsule end a
-    Vec3 b;          // box max, capsule end b
-    double radius;   // sphere and capsule
+    Vec3 a;         // sphere centre, box min, capsule end a
+    Vec3 b;         // box max, capsule end b
+    double radius;  // sphere and capsule
 
     // The body is a sphere of radius r at p; the volume is inflated by r.
     bool contains_point_with_radius(const Vec3& p, double r) const;

@@ -43,7 +43,7 @@ struct Run {
     const std::uint32_t* sorted;
     double px, py, pz, radius2;
     bool inclusive;
-    bool above;         // keep only particles above `self`
+    bool above;  // keep only particles above `self`
     std::uint32_t self;
 };
 constexpr std::size_t kSlack = 16;
@@ -69,7 +69,7 @@ std::uint32_t* scan_scalar(const Run& r, const std::uint32_t (*runs)[2], int nru
 // Eight slots at a time, with the same subtractions, products and sums per
 // lane as the scalar test.
 [[gnu::target("avx512f")]] std::uint32_t* scan_avx512(const Run& r, const std::uint32_t (*runs)[2], int nruns,
-                                                        std::uint32_t* out) {
+                                                      std::uint32_t* out) {
     const __m512d px = _mm512_set1_pd(r.px);
     const __m512d py = _mm512_set1_pd(r.py);
     const __m512d pz = _mm512_set1_pd(r.pz);
@@ -116,8 +116,7 @@ void NeighborLists::build(const std::vector<Vec3>& positions, double radius2, bo
     }
 }
 
-bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2, bool inclusive,
-                              Partners which) {
+bool NeighborLists::try_build(const std::vector<Vec3>& positions, double radius2, bool inclusive, Partners which) {
     const std::size_t n = positions.size();
     if (n < kMinParticles || n >= std::numeric_limits<std::uint32_t>::max()) return false;
     if (!(radius2 > 0.0) || !std::isfinite(radius2)) return false;

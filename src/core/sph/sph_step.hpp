@@ -50,8 +50,8 @@ struct StepScratch {
     bool list_skin = false;
     std::vector<Vec3> list_positions;
     double list_h2 = 0.0;
-    std::uint64_t list_steps = 0;  // steps the lists have served
-    int skinless_builds = 0;       // builds left without a skin
+    std::uint64_t list_steps = 0;             // steps the lists have served
+    int skinless_builds = 0;                  // builds left without a skin
     std::vector<std::array<double, 6>> sums;  // pressure and viscosity sums
     std::vector<double> two_rho;              // 2 rho_j
     std::vector<double> visc_over_rho;        // mu m / rho_j

@@ -21,8 +21,7 @@ double EngineCurve::torque_at(double x) const {
     if (x <= rpm[0]) return torque[0];
     if (x >= rpm[n - 1]) return torque[n - 1];
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        if (x <= rpm[i + 1])
-            return (torque[i + 1] - torque[i]) * ((x - rpm[i]) / (rpm[i + 1] - rpm[i])) + torque[i];
+        if (x <= rpm[i + 1]) return (torque[i + 1] - torque[i]) * ((x - rpm[i]) / (rpm[i + 1] - rpm[i])) + torque[i];
     }
     // NaN speed or breakpoints out of order.
     return torque[n - 1];
@@ -41,9 +40,7 @@ Drivetrain Drivetrain::six_speed(double peak_torque) {
     return d;
 }
 
-double Drivetrain::current_ratio() const {
-    return current_gear < gear_ratios.size() ? gear_ratios[current_gear] : 1.0;
-}
+double Drivetrain::current_ratio() const { return current_gear < gear_ratios.size() ? gear_ratios[current_gear] : 1.0; }
 
 double Drivetrain::wheel_torque(double throttle) const {
     return throttle * engine_curve.torque_at(engine_rpm) * current_ratio() * final_drive * clutch;

@@ -49,8 +49,7 @@ struct StabilityControl {
     bool enabled = true;
 
     // (throttle scale, brake modulation); (1, 1) and no change when disabled.
-    std::pair<double, double> update(std::span<const double> slip_ratios, double desired_yaw,
-                                     double actual_yaw);
+    std::pair<double, double> update(std::span<const double> slip_ratios, double desired_yaw, double actual_yaw);
 };
 
 }  // namespace quorvindel::vehicle

@@ -12,8 +12,7 @@ Suspension Suspension::macpherson() {
 }
 
 Suspension Suspension::double_wishbone() {
-    return {SuspensionKind::DoubleWishbone, 30000.0, 2000.0, 3000.0, 5000.0, 100000.0, 0.02, 0.0, 0.0, 0.08,
-            0.06};
+    return {SuspensionKind::DoubleWishbone, 30000.0, 2000.0, 3000.0, 5000.0, 100000.0, 0.02, 0.0, 0.0, 0.08, 0.06};
 }
 
 double Suspension::force() const {
@@ -27,9 +26,8 @@ double Suspension::force() const {
 void Suspension::step(double external_displacement, double dt) {
     const double lo = -max_droop, hi = max_compression;
     if (!(lo <= hi))
-        throw std::invalid_argument(
-            "invalid suspension travel: need -max_droop <= max_compression, got max_droop " +
-            fmt::plain(max_droop) + " and max_compression " + fmt::plain(max_compression));
+        throw std::invalid_argument("invalid suspension travel: need -max_droop <= max_compression, got max_droop " +
+                                    fmt::plain(max_droop) + " and max_compression " + fmt::plain(max_compression));
     double x = external_displacement;  // NaN stays NaN
     if (x < lo) x = lo;
     if (x > hi) x = hi;

@@ -10,11 +10,11 @@ enum class SuspensionKind : std::uint8_t { MacPherson = 0, DoubleWishbone = 1, M
 
 struct Suspension {
     SuspensionKind kind = SuspensionKind::MacPherson;
-    double spring_rate = 0.0;         // N/m
-    double damper_compression = 0.0;  // N·s/m, while the displacement grows
-    double damper_rebound = 0.0;      // N·s/m, otherwise
-    double arb_stiffness = 0.0;       // N·m/rad, stored only
-    double bump_stop_rate = 0.0;      // N/m
+    double spring_rate = 0.0;          // N/m
+    double damper_compression = 0.0;   // N·s/m, while the displacement grows
+    double damper_rebound = 0.0;       // N·s/m, otherwise
+    double arb_stiffness = 0.0;        // N·m/rad, stored only
+    double bump_stop_rate = 0.0;       // N/m
     double bump_stop_clearance = 0.0;  // m below max_compression
     double displacement = 0.0;         // m from rest, positive = compression
     double velocity = 0.0;             // m/s

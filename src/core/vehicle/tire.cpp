@@ -31,13 +31,11 @@ double FialaParams::lateral_force(double alpha, double fz) const {
 }
 
 TireModel TireModel::road_pacejka(double radius) {
-    return {PacejkaKind{PacejkaCoeffs::road_lateral(), PacejkaCoeffs::road_longitudinal()}, radius, 0.225,
-            radius};
+    return {PacejkaKind{PacejkaCoeffs::road_lateral(), PacejkaCoeffs::road_longitudinal()}, radius, 0.225, radius};
 }
 
 TireModel TireModel::slick_pacejka(double radius) {
-    return {PacejkaKind{PacejkaCoeffs::slick_lateral(), PacejkaCoeffs::road_longitudinal()}, radius, 0.3,
-            radius};
+    return {PacejkaKind{PacejkaCoeffs::slick_lateral(), PacejkaCoeffs::road_longitudinal()}, radius, 0.3, radius};
 }
 
 std::pair<double, double> TireModel::compute_forces(double alpha, double kappa, double fz) const {

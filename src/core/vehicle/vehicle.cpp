@@ -156,8 +156,8 @@ void Vehicle::step(double dt, double throttle, double brake, double steer) {
 
     // Engine speed from the mean rear spin through the engaged ratio.
     const double rear_spin = (wheels[2].omega + wheels[3].omega) * 0.5;
-    drivetrain.engine_rpm = engine_rpm_from_wheel(
-        rear_spin, drivetrain.final_drive * drivetrain.current_ratio(), drivetrain.engine_curve);
+    drivetrain.engine_rpm =
+        engine_rpm_from_wheel(rear_spin, drivetrain.final_drive * drivetrain.current_ratio(), drivetrain.engine_curve);
     gear_display = static_cast<std::uint32_t>(drivetrain.current_gear + 1);
 }
 

@@ -26,13 +26,13 @@ struct Vehicle {
     std::array<WheelDynamics, kWheelCount> wheels;
     StabilityControl stability;
     std::array<Suspension, kWheelCount> suspensions;
-    double mass = 0.0;       // kg
-    Vec3 inertia{};          // diagonal [Ixx, Iyy, Izz], kg·m²
-    double cog_height = 0.0; // m
-    Vec3 position{};         // m
-    Vec3 velocity{};         // m/s
-    Vec3 orientation{};      // Euler [roll, pitch, yaw], rad
-    Vec3 angular_velocity{}; // rad/s; [1] is the yaw rate (y is up)
+    double mass = 0.0;        // kg
+    Vec3 inertia{};           // diagonal [Ixx, Iyy, Izz], kg·m²
+    double cog_height = 0.0;  // m
+    Vec3 position{};          // m
+    Vec3 velocity{};          // m/s
+    Vec3 orientation{};       // Euler [roll, pitch, yaw], rad
+    Vec3 angular_velocity{};  // rad/s; [1] is the yaw rate (y is up)
     std::array<Vec3, kWheelCount> wheel_positions{};
     std::uint32_t gear_display = 1;
 

@@ -19,7 +19,7 @@ struct TelemetrySample {
     double rpm = 0.0;
     double throttle = 0.0;
     double brake = 0.0;
-    double steer = 0.0;  // rad
+    double steer = 0.0;                   // rad
     std::array<double, 4> tire_temps{};   // °C, FL, FR, RL, RR
     std::array<double, 4> slip_angles{};  // rad, FL, FR, RL, RR
 };

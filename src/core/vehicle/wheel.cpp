@@ -2,8 +2,8 @@
 
 namespace quorvindel::vehicle {
 
-double spin_after(double omega, double drive_torque, double brake_torque, double fx, double radius,
-                  double inertia, double dt) {
+double spin_after(double omega, double drive_torque, double brake_torque, double fx, double radius, double inertia,
+                  double dt) {
     const double tire_torque = fx * radius;
     const double braked = omega + ((drive_torque - brake_torque - tire_torque) / inertia) * dt;
     if (!(brake_torque > 0.0)) return braked;

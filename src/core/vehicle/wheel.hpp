@@ -12,8 +12,8 @@ namespace quorvindel::vehicle {
 // Whenever the braked wheel keeps its direction the result is the formula
 // above bit for bit. A wheel with no drive (a front wheel of the vehicle)
 // passes drive_torque = -0.0 so that the sum reads −brake − fx·r exactly.
-double spin_after(double omega, double drive_torque, double brake_torque, double fx, double radius,
-                  double inertia, double dt);
+double spin_after(double omega, double drive_torque, double brake_torque, double fx, double radius, double inertia,
+                  double dt);
 
 struct WheelDynamics {
     double omega = 0.0;    // rad/s

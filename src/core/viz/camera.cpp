@@ -21,8 +21,7 @@ void Camera::orbit(double delta_yaw, double delta_pitch) {
     if (pitch < -1.5) pitch = -1.5;
     if (pitch > 1.5) pitch = 1.5;
     const double h = r * std::cos(pitch);
-    position = {target[0] + h * std::cos(yaw), target[1] + r * std::sin(pitch),
-                target[2] + h * std::sin(yaw)};
+    position = {target[0] + h * std::cos(yaw), target[1] + r * std::sin(pitch), target[2] + h * std::sin(yaw)};
 }
 
 void Camera::pan(const Vec3& offset) {

@@ -40,16 +40,13 @@ Rgba map_color(ColormapKind kind, double alpha, double t) {
         case ColormapKind::Plasma:
             return {clamp01(0.9 * t + 0.05), clamp01(4.0 * t * (1.0 - t)), clamp01(1.0 - 1.2 * t), alpha};
         case ColormapKind::Magma:
-            return {clamp01(1.1 * t), clamp01(0.9 * t * t),
-                    t < 0.5 ? clamp01(1.5 * t) : clamp01(1.5 - 1.5 * t), alpha};
-        case ColormapKind::Inferno:
-            return {clamp01(1.2 * t), clamp01(0.8 * t * t), clamp01(0.4 * (1.0 - t)), alpha};
+            return {clamp01(1.1 * t), clamp01(0.9 * t * t), t < 0.5 ? clamp01(1.5 * t) : clamp01(1.5 - 1.5 * t), alpha};
+        case ColormapKind::Inferno: return {clamp01(1.2 * t), clamp01(0.8 * t * t), clamp01(0.4 * (1.0 - t)), alpha};
         case ColormapKind::Turbo:
         case ColormapKind::Jet:
             // Blue through green to red; 0.667 is the literal constant, not 2/3.
             return hue_rule((1.0 - t) * 0.667 * 6.0, 1.0, 1.0, alpha);
-        case ColormapKind::Greys:
-            return {t, t, t, alpha};
+        case ColormapKind::Greys: return {t, t, t, alpha};
         case ColormapKind::RdBu:
             if (t < 0.5) {
                 const double c = 0.3 + 0.7 * (2.0 * t);
@@ -58,8 +55,7 @@ Rgba map_color(ColormapKind kind, double alpha, double t) {
                 const double c = 0.3 + 0.7 * (1.0 - 2.0 * (t - 0.5));
                 return {1.0, c, c, alpha};
             }
-        case ColormapKind::Spectral:
-            return hue_rule(t * 0.833 * 6.0, 0.9, 0.9, alpha);
+        case ColormapKind::Spectral: return hue_rule(t * 0.833 * 6.0, 0.9, 0.9, alpha);
         case ColormapKind::Coolwarm:
             // The cool half fades towards grey-blue and the warm half starts at
             // full warmth: the scale jumps at t = 0.5.
@@ -70,8 +66,7 @@ Rgba map_color(ColormapKind kind, double alpha, double t) {
                 const double c = 0.3 + 0.4 * (1.0 - 2.0 * (t - 0.5));
                 return {0.9, c, c, alpha};
             }
-        case ColormapKind::Hot:
-            return {clamp01(3.0 * t), clamp01(3.0 * t - 1.0), clamp01(3.0 * t - 2.0), alpha};
+        case ColormapKind::Hot: return {clamp01(3.0 * t), clamp01(3.0 * t - 1.0), clamp01(3.0 * t - 2.0), alpha};
     }
     return {t, t, t, alpha};
 }
@@ -89,9 +84,7 @@ double PostProcessor::apply_tone_mapping(double hdr) const {
     const double x = hdr * exposure;
     double y = x;
     switch (tone_mapping) {
-        case ToneMapping::Reinhard:
-            y = x / (1.0 + x);
-            break;
+        case ToneMapping::Reinhard: y = x / (1.0 + x); break;
         case ToneMapping::Aces:
             // Narkowicz's fit of the ACES filmic curve.
             y = clamp01(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14));
@@ -101,9 +94,7 @@ double PostProcessor::apply_tone_mapping(double hdr) const {
             y = xp * (6.2 * xp + 0.5) / (xp * (6.2 * xp + 1.7) + 0.06);
             break;
         }
-        case ToneMapping::Linear:
-            y = clamp01(x);
-            break;
+        case ToneMapping::Linear: y = clamp01(x); break;
     }
     return std::pow(y, 1.0 / gamma);
 }

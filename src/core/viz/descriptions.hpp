@@ -24,9 +24,7 @@ struct TransferPoint {
 struct TransferFunction {
     std::vector<TransferPoint> points;
 
-    static TransferFunction simple(const Rgba& low, const Rgba& high) {
-        return {{{low, 0.0}, {high, 1.0}}};
-    }
+    static TransferFunction simple(const Rgba& low, const Rgba& high) { return {{{low, 0.0}, {high, 1.0}}}; }
     Rgba sample(double t) const;
 };
 

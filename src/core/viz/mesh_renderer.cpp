@@ -18,8 +18,8 @@ void MeshRenderer::apply_colormap(std::vector<double> s, const Colormap& colorma
 
 void MeshRenderer::recompute_normals() { normals = vertex_normals(vertices, indices); }
 
-void MeshRenderer::render(std::uint32_t width, std::uint32_t height,
-                          const std::array<std::uint8_t, 4>& background, std::uint8_t* image) const {
+void MeshRenderer::render(std::uint32_t width, std::uint32_t height, const std::array<std::uint8_t, 4>& background,
+                          std::uint8_t* image) const {
     RenderInput in;
     in.vertices = &vertices;
     in.normals = &normals;

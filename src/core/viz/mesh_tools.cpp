@@ -94,8 +94,7 @@ MeshData sphere_mesh(double radius, std::uint32_t lat, std::uint32_t lon) {
     const std::uint64_t rows = std::uint64_t(lat) + 1;
     const std::uint64_t cols = std::uint64_t(lon) + 1;
     // Indices are 32-bit: every vertex must be addressable by one.
-    if (rows * cols > std::uint64_t(UINT32_MAX) + 1)
-        throw std::length_error("sphere mesh is too large");
+    if (rows * cols > std::uint64_t(UINT32_MAX) + 1) throw std::length_error("sphere mesh is too large");
     const std::size_t nverts = num::checked_alloc_count({rows, cols, 3}, 2 * sizeof(double), "sphere mesh");
     MeshData m;
     m.vertices.reserve(nverts);

@@ -21,8 +21,7 @@ void check_indices(const std::vector<double>& vertices, const std::vector<std::u
 // (p1 − p0) × (p2 − p0) of its triangles, so larger faces weigh more, and the
 // sum is normalised when longer than 1e-12. The result is as long as the
 // vertex list. Every index must name a vertex (see check_indices).
-std::vector<double> vertex_normals(const std::vector<double>& vertices,
-                                   const std::vector<std::uint32_t>& indices);
+std::vector<double> vertex_normals(const std::vector<double>& vertices, const std::vector<std::uint32_t>& indices);
 
 // Axis-aligned box centred on the origin: 24 vertices (four per face, faces
 // +x, −x, +y, −y, +z, −z), outward normals, triangles counter-clockwise seen

@@ -52,7 +52,7 @@ struct Tri {
     double area;
     std::uint32_t xmin, xmax, ymin, ymax;
     double zlo;
-    double zsum;  // a.z + b.z + c.z, or 0 if not finite: only to choose the drawing order
+    double zsum;    // a.z + b.z + c.z, or 0 if not finite: only to choose the drawing order
     bool one_sign;  // covered pixels have edge values of the area's sign only
 };
 
@@ -146,7 +146,8 @@ void row_spans(const Edge (&edges)[3], const double (&inv_dy)[3], std::uint32_t 
         }
         const double guess = std::floor(e.xa + e.r * inv_dy[k] - 0.5);
         std::uint32_t g = lo;
-        if (guess > static_cast<double>(lo)) g = guess < static_cast<double>(hi) ? static_cast<std::uint32_t>(guess) : hi;
+        if (guess > static_cast<double>(lo))
+            g = guess < static_cast<double>(hi) ? static_cast<std::uint32_t>(guess) : hi;
         const auto ge = [&e](std::uint32_t px) { return e.at(px) >= 0.0; };
         const auto le = [&e](std::uint32_t px) { return e.at(px) <= 0.0; };
         std::uint32_t p = 0;
@@ -203,11 +204,11 @@ struct Fill {
 // byte of 255·clamp(c) with NaN as 0. max(c, 0) is 0 for NaN and −0 alike
 // (both give byte 0), so the clamp takes two instructions.
 __attribute__((target("avx2"), always_inline)) inline __m128i channel(__m256d w0, __m256d w1, __m256d w2, double ca,
-                                                                     double cb, double cc) {
+                                                                      double cb, double cc) {
     const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
-    __m256d c = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(w0, _mm256_set1_pd(ca)), _mm256_mul_pd(w1, _mm256_set1_pd(cb))),
-        _mm256_mul_pd(w2, _mm256_set1_pd(cc)));
+    __m256d c =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, _mm256_set1_pd(ca)), _mm256_mul_pd(w1, _mm256_set1_pd(cb))),
+                      _mm256_mul_pd(w2, _mm256_set1_pd(cc)));
     c = _mm256_min_pd(_mm256_max_pd(c, zero), one);  // max_pd returns its second operand for NaN
     return _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_set1_pd(255.0), c));
 }
@@ -236,12 +237,12 @@ __attribute__((target("avx2"))) void fill_span_avx2(const Fill& f, const Edge (&
         const __m256d e1 = _mm256_sub_pd(r1, _mm256_mul_pd(_mm256_sub_pd(cx, x1), d1));
         const __m256d e2 = _mm256_sub_pd(r2, _mm256_mul_pd(_mm256_sub_pd(cx, x2), d2));
         if constexpr (Test) {
-            const __m256d ge = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(e0, zero, _CMP_GE_OQ),
-                                                           _mm256_cmp_pd(e1, zero, _CMP_GE_OQ)),
-                                             _mm256_cmp_pd(e2, zero, _CMP_GE_OQ));
-            const __m256d le = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(e0, zero, _CMP_LE_OQ),
-                                                           _mm256_cmp_pd(e1, zero, _CMP_LE_OQ)),
-                                             _mm256_cmp_pd(e2, zero, _CMP_LE_OQ));
+            const __m256d ge =
+                _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(e0, zero, _CMP_GE_OQ), _mm256_cmp_pd(e1, zero, _CMP_GE_OQ)),
+                              _mm256_cmp_pd(e2, zero, _CMP_GE_OQ));
+            const __m256d le =
+                _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(e0, zero, _CMP_LE_OQ), _mm256_cmp_pd(e1, zero, _CMP_LE_OQ)),
+                              _mm256_cmp_pd(e2, zero, _CMP_LE_OQ));
             live = _mm256_and_pd(live, _mm256_or_pd(ge, le));
             if (_mm256_movemask_pd(live) == 0) continue;
         }
@@ -250,15 +251,14 @@ __attribute__((target("avx2"))) void fill_span_avx2(const Fill& f, const Edge (&
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w0, az), _mm256_mul_pd(w1, bz)), _mm256_mul_pd(w2, cz));
         double* dp = drow + p;
         const __m256d old = _mm256_maskload_pd(dp, _mm256_castpd_si256(live));
-        const __m256d wins = _mm256_or_pd(_mm256_cmp_pd(z, old, _CMP_LT_OQ),
-                                          _mm256_and_pd(ties, _mm256_cmp_pd(z, old, _CMP_EQ_OQ)));
+        const __m256d wins =
+            _mm256_or_pd(_mm256_cmp_pd(z, old, _CMP_LT_OQ), _mm256_and_pd(ties, _mm256_cmp_pd(z, old, _CMP_EQ_OQ)));
         const __m256d pass = _mm256_and_pd(live, wins);  // false for NaN
         if (_mm256_movemask_pd(pass) == 0) continue;
         _mm256_maskstore_pd(dp, _mm256_castpd_si256(pass), z);
-        const __m128i pix = _mm_or_si128(
-            _mm_or_si128(alpha, channel(w0, w1, w2, f.a.r, f.b.r, f.c.r)),
-            _mm_or_si128(_mm_slli_epi32(channel(w0, w1, w2, f.a.g, f.b.g, f.c.g), 8),
-                         _mm_slli_epi32(channel(w0, w1, w2, f.a.b, f.b.b, f.c.b), 16)));
+        const __m128i pix = _mm_or_si128(_mm_or_si128(alpha, channel(w0, w1, w2, f.a.r, f.b.r, f.c.r)),
+                                         _mm_or_si128(_mm_slli_epi32(channel(w0, w1, w2, f.a.g, f.b.g, f.c.g), 8),
+                                                      _mm_slli_epi32(channel(w0, w1, w2, f.a.b, f.b.b, f.c.b), 16)));
         const __m128i keep = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(pass), even));
         _mm_maskstore_epi32(reinterpret_cast<int*>(irow + 4 * p), keep, pix);
     }
@@ -305,8 +305,8 @@ void fill_span(const Fill& f, const Edge (&e)[3], std::uint32_t py, std::uint32_
         _mm_storeu_pd(dp, _mm_or_pd(_mm_and_pd(pass, z), _mm_andnot_pd(pass, old)));
         __m128i pix = alpha;
         for (int k = 0; k < 3; ++k) {
-            __m128d c = _mm_add_pd(_mm_add_pd(_mm_mul_pd(w0, ch[k][0]), _mm_mul_pd(w1, ch[k][1])),
-                                   _mm_mul_pd(w2, ch[k][2]));
+            __m128d c =
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(w0, ch[k][0]), _mm_mul_pd(w1, ch[k][1])), _mm_mul_pd(w2, ch[k][2]));
             // clamp01 keeping NaN, then 255·c truncated with NaN as 0
             c = _mm_andnot_pd(_mm_cmplt_pd(c, zero), c);
             const __m128d gt = _mm_cmpgt_pd(c, one);
@@ -332,10 +332,10 @@ bool all_below(const double* d, std::uint32_t lo, std::uint32_t hi, double z) {
 #if defined(__SSE2__)
     const __m128d zz = _mm_set1_pd(z);
     for (; px + 7 <= hi; px += 8) {
-        const __m128d m = _mm_or_pd(_mm_or_pd(_mm_cmpge_pd(_mm_loadu_pd(d + px), zz),
-                                              _mm_cmpge_pd(_mm_loadu_pd(d + px + 2), zz)),
-                                    _mm_or_pd(_mm_cmpge_pd(_mm_loadu_pd(d + px + 4), zz),
-                                              _mm_cmpge_pd(_mm_loadu_pd(d + px + 6), zz)));
+        const __m128d m =
+            _mm_or_pd(_mm_or_pd(_mm_cmpge_pd(_mm_loadu_pd(d + px), zz), _mm_cmpge_pd(_mm_loadu_pd(d + px + 2), zz)),
+                      _mm_or_pd(_mm_cmpge_pd(_mm_loadu_pd(d + px + 4), zz),
+                                _mm_cmpge_pd(_mm_loadu_pd(d + px + 6), zz)));
         if (_mm_movemask_pd(m)) return false;
     }
     for (; px < hi; px += 2)
@@ -359,8 +359,8 @@ constexpr std::uint32_t kTestWidth = 16;
 // With Avx2 the row loop calls the AVX2 kernels directly, so that compiled
 // into one AVX2 function they need no call or set-up per row.
 template <bool Avx2>
-inline void fill_rows_with(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double area,
-                           double zlo, bool one_sign, std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin,
+inline void fill_rows_with(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, double area, double zlo,
+                           bool one_sign, std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin,
                            std::uint32_t ymax, const Target& t, bool ties) {
     const Fill f{a, b, c, area, t, ties};
     const bool cull = zlo > -std::numeric_limits<double>::infinity();
@@ -375,7 +375,8 @@ inline void fill_rows_with(const ScreenVertex& a, const ScreenVertex& b, const S
     for (std::uint32_t py = ymin; py <= ymax; ++py) {
         if (cull && all_below(f.depth_row(py), xmin, xmax, zlo)) continue;
         const double cy = static_cast<double>(py) + 0.5;
-        const Edge edges[3] = {{(cy - a.y) * dx01, a.x, dy01}, {(cy - b.y) * dx12, b.x, dy12},
+        const Edge edges[3] = {{(cy - a.y) * dx01, a.x, dy01},
+                               {(cy - b.y) * dx12, b.x, dy12},
                                {(cy - c.y) * dx20, c.x, dy20}};
         const auto span = [&](std::uint32_t lo, std::uint32_t hi) {
 #if defined(QV_RASTER_AVX2)
@@ -415,10 +416,10 @@ inline void fill_rows_with(const ScreenVertex& a, const ScreenVertex& b, const S
 
 #if defined(QV_RASTER_AVX2)
 __attribute__((target("avx2"), flatten)) void fill_rows_avx2(const ScreenVertex& a, const ScreenVertex& b,
-                                                            const ScreenVertex& c, double area, double zlo,
-                                                            bool one_sign, std::uint32_t xmin, std::uint32_t xmax,
-                                                            std::uint32_t ymin, std::uint32_t ymax, const Target& t,
-                                                            bool ties) {
+                                                             const ScreenVertex& c, double area, double zlo,
+                                                             bool one_sign, std::uint32_t xmin, std::uint32_t xmax,
+                                                             std::uint32_t ymin, std::uint32_t ymax, const Target& t,
+                                                             bool ties) {
     fill_rows_with<true>(a, b, c, area, zlo, one_sign, xmin, xmax, ymin, ymax, t, ties);
 }
 #endif
@@ -589,7 +590,14 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
         if (std::fabs(area) < 1e-8) continue;
         const double zsum = a.z + b.z + c.z;
         const Bounds bounds = triangle_bounds(a, b, c, maxx - minx, maxy - miny, area);
-        tris.push_back({{i0, i1, i2}, area, xmin, xmax, ymin, ymax, bounds.zlo, std::isfinite(zsum) ? zsum : 0.0,
+        tris.push_back({{i0, i1, i2},
+                        area,
+                        xmin,
+                        xmax,
+                        ymin,
+                        ymax,
+                        bounds.zlo,
+                        std::isfinite(zsum) ? zsum : 0.0,
                         bounds.one_sign});
     }
     if (tris.empty()) return;
@@ -611,8 +619,8 @@ void render_mesh(const RenderInput& in, std::uint8_t* image) {
 
     // Draws triangles at(0..n−1) clipped to columns x0..x1, rows y0..y1 of
     // target tt, whose depth buffer holds `count` values.
-    auto draw = [&](auto at, std::size_t n, std::uint32_t x0, std::uint32_t x1, std::uint32_t y0,
-                    std::uint32_t y1, const Target& tt, std::size_t count) {
+    auto draw = [&](auto at, std::size_t n, std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1,
+                    const Target& tt, std::size_t count) {
         const bool rev = draw_reversed(at, n);
         const double far = std::numeric_limits<double>::max();
         std::fill_n(tt.depth, count, rev ? std::nextafter(far, 0.0) : far);

@@ -33,8 +33,7 @@ std::optional<StressVisOutput> StressVisualizer::compute(std::size_t i) const {
         s = {hi, lo, t.s33};
     StressVisOutput out;
     out.mohr_centers = {(s[0] + s[1]) / 2.0, (s[1] + s[2]) / 2.0, (s[0] + s[2]) / 2.0};
-    out.mohr_radii = {std::fabs(s[0] - s[1]) / 2.0, std::fabs(s[1] - s[2]) / 2.0,
-                      std::fabs(s[0] - s[2]) / 2.0};
+    out.mohr_radii = {std::fabs(s[0] - s[1]) / 2.0, std::fabs(s[1] - s[2]) / 2.0, std::fabs(s[0] - s[2]) / 2.0};
     out.von_mises = t.von_mises();
     out.hydrostatic = t.hydrostatic();
     out.principal_values = s;

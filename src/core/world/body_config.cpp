@@ -32,8 +32,7 @@ void RigidBodyConfig::add_box(double hx, double hy, double hz) {
 }
 
 void RigidBodyConfig::add_capsule(double radius, double half_height) {
-    if (radius <= 0.0 || half_height <= 0.0)
-        throw std::invalid_argument("radius and half_height must be positive");
+    if (radius <= 0.0 || half_height <= 0.0) throw std::invalid_argument("radius and half_height must be positive");
     shapes.push_back(ColliderShape::capsule(radius, half_height));
 }
 

@@ -22,8 +22,8 @@ struct Constraint {
     bool enabled = true;
 
     static Constraint make_distance(std::uint32_t handle, std::uint32_t body_a, std::uint32_t body_b,
-                                    const std::array<double, 3>& anchor_a,
-                                    const std::array<double, 3>& anchor_b, double distance) {
+                                    const std::array<double, 3>& anchor_a, const std::array<double, 3>& anchor_b,
+                                    double distance) {
         Constraint c;
         c.handle = handle;
         c.body_a = body_a;

@@ -37,8 +37,8 @@ constexpr std::size_t kMaxOutsiders = 32;
 // candidates are tested at once with vector arithmetic that is lane for lane
 // the scalar form (same operations, same order, no contraction), so the
 // result is identical; the first hit is then located by the scalar loop.
-std::size_t next_overlap(const double* px, const double* py, const double* pz, const double* pr, double ax,
-                         double ay, double az, double ra, std::size_t j, std::size_t n) {
+std::size_t next_overlap(const double* px, const double* py, const double* pz, const double* pr, double ax, double ay,
+                         double az, double ra, std::size_t j, std::size_t n) {
 #if defined(__GNUC__)
     using V = double __attribute__((vector_size(16)));  // two lanes on every target
     constexpr std::size_t kLanes = 2, kBlock = 8;
@@ -82,7 +82,7 @@ struct ContactPass {
     std::vector<ContactResult>& contacts;
     double correction;  // baumgarte factor
     double dt;
-    double dt_floor;    // max(dt, 1e-6)
+    double dt_floor;  // max(dt, 1e-6)
 
     // The overlap test of next_overlap for one pair, with i where it stands now.
     bool overlaps(std::size_t i, std::size_t j) const {
@@ -117,14 +117,8 @@ struct ContactPass {
         double impulse = 0.0;
         if (vrel < 0.0 && k_sum > 1e-12) impulse = -(1.0 + e) * vrel / k_sum;
         const double depth = ra + rb - dist;
-        contacts.push_back(ContactResult{{ax + ra * nx, ay + ra * ny, az + ra * nz},
-                                         {nx, ny, nz},
-                                         depth,
-                                         friction,
-                                         e,
-                                         impulse,
-                                         a.slot,
-                                         b.slot});
+        contacts.push_back(ContactResult{
+            {ax + ra * nx, ay + ra * ny, az + ra * nz}, {nx, ny, nz}, depth, friction, e, impulse, a.slot, b.slot});
 
         const double c = correction * depth / dt_floor;
         const bool shared = k_sum > 0.0;
@@ -241,14 +235,21 @@ void PhysicsWorld::detect_and_resolve_contacts(double dt) {
         s.y.push_back(b.position[1]);
         s.z.push_back(b.position[2]);
         s.r.push_back(*radius);
-        s.state.push_back(SphereState{static_cast<Handle>(i), movable, b.mass, movable ? 1.0 / b.mass : 0.0,
-                                      b.friction, b.restitution, b.velocity[0], b.velocity[1],
-                                      b.velocity[2]});
+        s.state.push_back(SphereState{static_cast<Handle>(i), movable, b.mass, movable ? 1.0 / b.mass : 0.0, b.friction,
+                                      b.restitution, b.velocity[0], b.velocity[1], b.velocity[2]});
     }
 
     const std::size_t n = s.r.size();
-    ContactPass pass{s.x.data(), s.y.data(), s.z.data(), s.r.data(), s.state.data(), n, contacts_,
-                     config_.baumgarte_factor, dt, num::max_ignore_nan(dt, 1e-6)};
+    ContactPass pass{s.x.data(),
+                     s.y.data(),
+                     s.z.data(),
+                     s.r.data(),
+                     s.state.data(),
+                     n,
+                     contacts_,
+                     config_.baumgarte_factor,
+                     dt,
+                     num::max_ignore_nan(dt, 1e-6)};
     last_pair_search_ = PairSearch::AllPairs;
     if (pair_search_ != PairSearch::AllPairs && n > 1 && n < std::size_t{std::numeric_limits<std::int32_t>::max()} &&
         prepare_grid()) {

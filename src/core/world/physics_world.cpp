@@ -112,8 +112,7 @@ void PhysicsWorld::apply_force(Handle h, const Vec3& f, const std::optional<Vec3
     if (!b || b->is_static) return;
     for (int k = 0; k < 3; ++k) b->force[k] += f[k];
     if (point) {
-        const Vec3 r{(*point)[0] - b->position[0], (*point)[1] - b->position[1],
-                     (*point)[2] - b->position[2]};
+        const Vec3 r{(*point)[0] - b->position[0], (*point)[1] - b->position[1], (*point)[2] - b->position[2]};
         const Vec3 t = cross(r, f);
         for (int k = 0; k < 3; ++k) b->torque[k] += t[k];
     }
@@ -135,8 +134,7 @@ void PhysicsWorld::apply_impulse(Handle h, const Vec3& j, const std::optional<Ve
     if (point) {
         const double inertia = b->scalar_inertia();
         const double inv_inertia = inertia > 1e-12 ? 1.0 / inertia : 0.0;
-        const Vec3 r{(*point)[0] - b->position[0], (*point)[1] - b->position[1],
-                     (*point)[2] - b->position[2]};
+        const Vec3 r{(*point)[0] - b->position[0], (*point)[1] - b->position[1], (*point)[2] - b->position[2]};
         const Vec3 l = cross(r, j);
         for (int k = 0; k < 3; ++k) b->angular_velocity[k] += l[k] * inv_inertia;
     }
@@ -163,8 +161,7 @@ std::vector<Handle> PhysicsWorld::bodies_in_aabb(const Vec3& lo, const Vec3& hi)
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         if (!slots_[i].body) continue;
         const Vec3& p = slots_[i].body->position;
-        if (lo[0] <= p[0] && p[0] <= hi[0] && lo[1] <= p[1] && p[1] <= hi[1] && lo[2] <= p[2] &&
-            p[2] <= hi[2])
+        if (lo[0] <= p[0] && p[0] <= hi[0] && lo[1] <= p[1] && p[1] <= hi[1] && lo[2] <= p[2] && p[2] <= hi[2])
             out.push_back(static_cast<Handle>(i));
     }
     return out;

@@ -84,12 +84,8 @@ public:
     void reset();
 
     // nullptr for an invalid handle (out of range or an emptied slot).
-    Body* body(Handle h) {
-        return h < slots_.size() && slots_[h].body ? &*slots_[h].body : nullptr;
-    }
-    const Body* body(Handle h) const {
-        return h < slots_.size() && slots_[h].body ? &*slots_[h].body : nullptr;
-    }
+    Body* body(Handle h) { return h < slots_.size() && slots_[h].body ? &*slots_[h].body : nullptr; }
+    const Body* body(Handle h) const { return h < slots_.size() && slots_[h].body ? &*slots_[h].body : nullptr; }
 
     // Per-body commands; an invalid handle makes each a no-op. The setters,
     // wake_body and sleep_body act on static bodies too; force, torque and
@@ -105,8 +101,7 @@ public:
     void sleep_body(Handle h);
 
     std::vector<Handle> bodies_in_aabb(const Vec3& lo, const Vec3& hi) const;
-    std::optional<std::pair<Handle, double>> raycast(const Vec3& origin, const Vec3& dir,
-                                                     double max_dist) const;
+    std::optional<std::pair<Handle, double>> raycast(const Vec3& origin, const Vec3& dir, double max_dist) const;
 
     void step(double dt);
     void step_substeps(double dt, std::uint32_t substeps);
@@ -153,7 +148,7 @@ private:
     // of the step in slot order, positions and radii packed contiguously.
     struct SphereState {
         Handle slot;
-        bool movable;     // neither static nor sleeping, mass > 0
+        bool movable;  // neither static nor sleeping, mass > 0
         double mass;
         double inv_mass;  // 0 for static, sleeping or massless bodies
         double friction;
@@ -164,7 +159,7 @@ private:
         std::vector<double> x, y, z, r;
         std::vector<SphereState> state;
         PairGrid grid;
-        std::vector<unsigned char> outside;     // kept out of the grid: not finite, or a radius far above the rest
+        std::vector<unsigned char> outside;    // kept out of the grid: not finite, or a radius far above the rest
         std::vector<std::uint32_t> outsiders;  // their indices, ascending
         std::vector<std::uint32_t> candidates;
         int skip_steps = 0;  // steps left before the grid is weighed again

@@ -26,8 +26,7 @@ struct BoxBody {
     InertiaTensor compute_moment_of_inertia_box() const {
         const auto [hx, hy, hz] = half_extents;
         const double k = mass / 3.0;
-        return InertiaTensor::from_diagonal(k * (hy * hy + hz * hz), k * (hx * hx + hz * hz),
-                                            k * (hx * hx + hy * hy));
+        return InertiaTensor::from_diagonal(k * (hy * hy + hz * hz), k * (hx * hx + hz * hz), k * (hx * hx + hy * hy));
     }
     // Solid sphere: m·0.4·r·r on the diagonal.
     InertiaTensor compute_moment_of_inertia_sphere(double radius) const {

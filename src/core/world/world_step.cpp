@@ -79,8 +79,7 @@ void PhysicsWorld::project_constraints() {
         const double inv_a = a->is_static ? 0.0 : (a->mass > 0.0 ? 1.0 / a->mass : 0.0);
         const double inv_b = b->is_static ? 0.0 : (b->mass > 0.0 ? 1.0 / b->mass : 0.0);
         const double target = con.kind == ConstraintType::PointToPoint ? 0.0 : con.distance;
-        const Vec3 d{b->position[0] - a->position[0], b->position[1] - a->position[1],
-                     b->position[2] - a->position[2]};
+        const Vec3 d{b->position[0] - a->position[0], b->position[1] - a->position[1], b->position[2] - a->position[2]};
         const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (len < 1e-12 || std::fabs(len - target) < 1e-8 || inv_a + inv_b < 1e-15) continue;
         const Vec3 n{d[0] / len, d[1] / len, d[2] / len};
