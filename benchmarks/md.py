@@ -21,7 +21,7 @@ included. LAMMPS runs two neighbour-list policies:
 Figures are atom-steps per second, median [min - max] of the repeats. A scan
 over N = 4,000 .. 256,000 shows the cost per atom-step stays flat. Then the
 same-job checks: lattice energy per atom at N = 4000, energy drift over 1000
-NVE steps. ASE's `LennardJones` (pip install ase) joins with --ase. The
+NVE steps. ASE's `LennardJones` (installed with pip when missing) joins with --ase. The
 last line is the ratio to LAMMPS's standard run at N = 32,000.
 """
 
@@ -38,6 +38,7 @@ import time
 import numpy as np
 
 from quorvindel import md
+from _peers import need, need_tool
 
 DENSITY, TEMPERATURE, CUTOFF, SKIN, DT, STEPS = 0.8442, 1.44, 2.5, 0.3, 0.005, 100
 HEADLINE = 20  # lattice cells per side: 32,000 atoms
@@ -119,16 +120,8 @@ def lammps_binary():
 
 
 def ensure_lammps():
-    if lammps_binary():
-        return
-    print("installing LAMMPS from Debian (apt-get install lammps) ...", flush=True)
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    cmd = ["apt-get", "install", "-y", "--no-install-recommends", "lammps"]
-    if subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL).returncode != 0:
-        subprocess.run(["apt-get", "update"], env=env, stdout=subprocess.DEVNULL, check=True)
-        subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, check=True)
     if not lammps_binary():
-        sys.exit("LAMMPS's lmp is still missing after apt-get install lammps")
+        need_tool("lmp", "lammps")
 
 
 def write_data(path, cells):
@@ -179,6 +172,7 @@ def lammps_thermo(out):
 
 
 def ase_rate(cells):
+    need("ase")
     from ase import Atoms
     from ase.calculators.lj import LennardJones
     from ase.md.verlet import VelocityVerlet

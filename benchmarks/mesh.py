@@ -15,7 +15,6 @@ build/bench-core), so it follows the core's own source lists.
 Run: python benchmarks/mesh.py [csg] [mc] [recon]   (needs numpy, CMake, Ninja and a C++
 compiler; installs scikit-image with pip when it is missing)
 """
-import importlib
 import math
 import os
 import random
@@ -27,6 +26,7 @@ import time
 import numpy as np
 
 from quorvindel import geometry
+from _peers import need
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -61,16 +61,6 @@ def reconstruction():
             print(f"  {n:>7} {res:>4} {t:9.3f} {mesh.triangle_count():>10}")
 
 
-def ensure(module, package):
-    """Imports `module`, installing `package` with pip first when it is missing."""
-    try:
-        return importlib.import_module(module)
-    except ImportError:
-        subprocess.run([sys.executable, "-m", "pip", "install", "--quiet", package], check=True)
-        importlib.invalidate_caches()
-        return importlib.import_module(module)
-
-
 def core_library():
     """Builds the core static library through CMake and returns its path."""
     build = os.path.join(ROOT, "build", "bench-core")
@@ -82,7 +72,7 @@ def core_library():
 
 
 def marching_cubes(n=256):
-    sk_marching_cubes = ensure("skimage.measure", "scikit-image").marching_cubes
+    sk_marching_cubes = need("skimage.measure", "scikit-image").marching_cubes
 
     # A bumpy sphere: a surface with every kind of cube case, not a plane.
     ax = np.arange(n + 1, dtype=np.float64)

@@ -27,16 +27,15 @@ The references are installed with pip when they are missing. Pin the run to
 one core on a busy machine: taskset -c 3 python benchmarks/world_step.py
 """
 import hashlib
-import importlib
 import math
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 import quorvindel as qv
+from _peers import need
 
 SIZES = (1000, 2000, 8000, 32000)
 STEPS = 30
@@ -46,17 +45,6 @@ RADIUS = 0.5
 SPACING = 1.1
 BOTTOM = 2.0
 GROUND_RADIUS = 1000.0
-
-
-def require(module, package):
-    """Imports a reference, installing its package with pip first if needed."""
-    try:
-        return importlib.import_module(module)
-    except ImportError:
-        print(f"installing {package} with pip ...", flush=True)
-        subprocess.check_call([sys.executable, "-m", "pip", "install", "--quiet", package])
-        importlib.invalidate_caches()
-        return importlib.import_module(module)
 
 
 def lattice(n):
@@ -158,8 +146,8 @@ def cell(runs):
 
 def main():
     sizes = [int(a) for a in sys.argv[1:]] or list(SIZES)
-    pb = require("pybullet", "pybullet")
-    mujoco = require("mujoco", "mujoco")
+    pb = need("pybullet")
+    mujoco = need("mujoco")
     print(f"quorvindel {qv.__version__}, pybullet {pb.getAPIVersion()}, mujoco {mujoco.__version__}")
     print(f"falling lattice, dt {DT:.5f} s, {STEPS} timed steps x {REPEATS} repeats; "
           "µs per step: median ±spread")
