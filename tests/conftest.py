@@ -16,6 +16,20 @@ def child_env():
     return env
 
 
+def left_to_right_sum(values):
+    total = 0.0
+    for v in values:
+        total += v
+    return total
+
+
+@pytest.fixture
+def left_sum():
+    """Sums in order with plain rounding, as the core does (the built-in sum
+    compensates its rounding from Python 3.12 on)."""
+    return left_to_right_sum
+
+
 def negative_zero(x):
     return x == 0.0 and math.copysign(1.0, x) < 0
 

@@ -189,6 +189,10 @@ CASES = (
 )
 
 
+# Older NumPy versions convert a one-element array to a float with a deprecation
+# warning, newer ones refuse it: as errors, the warnings give every
+# version the refusal, so the comparison does not hang on the warning filter.
+@pytest.mark.filterwarnings("error::DeprecationWarning")
 @pytest.mark.parametrize("fn, array, same_as_tolist", [c[:3] for c in CASES], ids=[c[3] for c in CASES])
 def test_array_argument_matches_element_path(fn, array, same_as_tolist):
     expected = outcome(fn, elementwise(array))

@@ -273,10 +273,10 @@ def stresses():
     return fem.PyFemSolver().solve(mesh)
 
 
-def test_stress_summaries(stresses):
+def test_stress_summaries(stresses, left_sum):
     vm = stresses.von_mises_stress
     assert stresses.max_von_mises() == max(vm)
-    assert stresses.mean_von_mises() == sum(vm) / 4
+    assert stresses.mean_von_mises() == left_sum(vm) / 4
     ordered = sorted(vm)
     assert stresses.sorted_von_mises() == ordered
     assert stresses.von_mises_quantile(0.5) == ordered[2]  # round(1.5) = 2

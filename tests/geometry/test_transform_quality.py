@@ -80,7 +80,7 @@ def quality(vertices, indices):
     return Q.compute(PyTriangleMesh.from_raw(vertices, indices))
 
 
-def test_quality_measures():
+def test_quality_measures(left_sum):
     h = math.sqrt(3) / 2
     q = quality(
         [[0, 0, 0], [1, 0, 0], [0.5, h, 0], [0, 1, 0], [2, 0, 0]],
@@ -101,7 +101,7 @@ def test_quality_measures():
     assert q.worst_elements(10) == [degenerate, right, equilateral]
     assert q.worst_elements(1) == [degenerate] and q.worst_elements(0) == []
     finite = [q.aspect_ratios[i] for i in (equilateral, right, degenerate)]
-    assert q.mean_aspect_ratio() == sum(finite) / 3
+    assert q.mean_aspect_ratio() == left_sum(finite) / 3
 
 
 @pytest.mark.parametrize(

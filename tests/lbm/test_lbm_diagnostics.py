@@ -70,7 +70,7 @@ def test_fields_agree_with_cell_queries(stirred):
             assert speed[c] == math.sqrt(vel[2 * c] ** 2 + vel[2 * c + 1] ** 2)
 
 
-def test_vorticity_enstrophy_and_measures(stirred):
+def test_vorticity_enstrophy_and_measures(stirred, left_sum):
     w, h = stirred.width, stirred.height
     u = np.array(stirred.get_velocity_field()).reshape(h, w, 2)
     expected = np.zeros((h, w))
@@ -88,7 +88,7 @@ def test_vorticity_enstrophy_and_measures(stirred):
     walls = [stirred.get_boundary(x, y) == B.NoSlipWall for y in range(h) for x in range(w)]
     rho = stirred.get_density_field()
     live = [r for r, wall in zip(rho, walls) if not wall]
-    assert stirred.mean_density() == sum(live) / len(live)
+    assert stirred.mean_density() == left_sum(live) / len(live)
     speeds = [s for s, wall in zip(stirred.speed_field(), walls) if not wall]
     assert stirred.max_speed() == max(speeds) > 0.0
 

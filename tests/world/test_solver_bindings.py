@@ -153,7 +153,7 @@ def test_lbm_handle_without_cells():
     assert b.get_density_flat() == b.get_velocity_flat() == b.get_speed_flat() == []
 
 
-def test_lbm_handle_matches_its_grid():
+def test_lbm_handle_matches_its_grid(left_sum):
     cfg = world.PyLbmConfig(5, 4, 0.05)
     cfg.body_force = [1e-3, -2e-4]
     b = world.PyLbmBinding.from_config(cfg)
@@ -168,7 +168,7 @@ def test_lbm_handle_matches_its_grid():
     speeds = [math.sqrt(u[2 * c] ** 2 + u[2 * c + 1] ** 2) for c in range(20)]
     assert b.get_speed_flat() == speeds
     assert b.max_speed() == max(speeds) > 0.0
-    assert b.mean_density() == sum(grid.density_field()) / 20
+    assert b.mean_density() == left_sum(grid.density_field()) / 20
 
 
 def test_sph_handle_has_no_constructor():
