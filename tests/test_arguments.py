@@ -3,6 +3,7 @@ same errors as the element-by-element path (a list of the array's own
 elements) and, for plain numbers, as the same data in Python lists."""
 import math
 import re
+import warnings
 
 import numpy as np
 import pytest
@@ -189,12 +190,26 @@ CASES = (
 )
 
 
-# Older NumPy versions convert a one-element array to a float with a deprecation
-# warning, newer ones refuse it: as errors, the warnings give every
-# version the refusal, so the comparison does not hang on the warning filter.
+def one_element_arrays_convert_silently():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        try:
+            float(np.array([1.0]))
+        except (TypeError, DeprecationWarning):
+            return False
+    return True
+
+
+# A row of one number reaches the element path as a one-element array, which
+# NumPy converts to a float itself: silently before 1.25, with a deprecation
+# warning until 2.4 (an error here, as the refusal of newer releases), never
+# after. Where it converts silently, that array is not the list of its own
+# elements the table compares with.
 @pytest.mark.filterwarnings("error::DeprecationWarning")
 @pytest.mark.parametrize("fn, array, same_as_tolist", [c[:3] for c in CASES], ids=[c[3] for c in CASES])
 def test_array_argument_matches_element_path(fn, array, same_as_tolist):
+    if array.ndim == 2 and array.shape[1] == 1 and one_element_arrays_convert_silently():
+        pytest.skip("this NumPy converts a one-element array to a float")
     expected = outcome(fn, elementwise(array))
     assert outcome(fn, array) == expected
     if same_as_tolist:
