@@ -270,11 +270,29 @@ NumpyF64 numpy_f64(std::vector<double>&& data, std::initializer_list<std::size_t
 // signatures show them by the names of the aliases the stubs define for them
 // (cmake/make_stubs.py), and the casters give the same names to the argument
 // types that read these forms.
-struct Floats {};     // numbers: a sequence, or a 1-D number array
-struct FloatRows {};  // rows of numbers (points): a sequence of them, or a 2-D number array
-struct Ints {};       // integers: a sequence, or a 1-D integer array
-struct IntRows {};    // rows of integers (index triples): a sequence of them, or a 2-D integer array
-struct ByteData {};   // bytes: bytes, bytearray, a sequence of ints 0..255 or a 1-D integer array
+template <class T>
+concept TypeText = requires { T::type_text; };
+
+// Numbers: a sequence, or a 1-D number array.
+struct Floats {
+    static constexpr char type_text[] = "Floats";
+};
+// Rows of numbers (points): a sequence of them, or a 2-D number array.
+struct FloatRows {
+    static constexpr char type_text[] = "FloatRows";
+};
+// Integers: a sequence, or a 1-D integer array.
+struct Ints {
+    static constexpr char type_text[] = "Ints";
+};
+// Rows of integers (index triples): a sequence of them, or a 2-D integer array.
+struct IntRows {
+    static constexpr char type_text[] = "IntRows";
+};
+// Bytes: bytes, bytearray, a sequence of ints 0..255 or a 1-D integer array.
+struct ByteData {
+    static constexpr char type_text[] = "ByteData";
+};
 
 template <class T>
 using Typed = nb::typed<nb::handle, T>;

@@ -205,25 +205,9 @@ constexpr bool quorvindel_guards_rows = requires { C::guards_rows; };
 // aliases (cmake/make_stubs.py defines them); the argument types that read
 // the same forms take the same names as parameters, and as results the list
 // types they return.
-template <>
-struct type_caster<quorvindel::py::Floats> {
-    static constexpr auto Name = const_name("Floats");
-};
-template <>
-struct type_caster<quorvindel::py::FloatRows> {
-    static constexpr auto Name = const_name("FloatRows");
-};
-template <>
-struct type_caster<quorvindel::py::Ints> {
-    static constexpr auto Name = const_name("Ints");
-};
-template <>
-struct type_caster<quorvindel::py::IntRows> {
-    static constexpr auto Name = const_name("IntRows");
-};
-template <>
-struct type_caster<quorvindel::py::ByteData> {
-    static constexpr auto Name = const_name("ByteData");
+template <class T>
+struct type_caster<T, enable_if_t<quorvindel::py::TypeText<T>>> {
+    static constexpr auto Name = const_name(T::type_text);
 };
 
 // `in` as a parameter's type, `out` as a result's (nanobind's io_name, for
