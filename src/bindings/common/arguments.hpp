@@ -1,8 +1,9 @@
 // Argument types and conversions of the bindings: the argument types with
-// deferred errors (Vec<N>, U32, Tuple<Ts...>, LenientPoint, ...), the NumPy number
-// reader, the function-style conversions used inside binding bodies, and the
-// NumPy arrays returned to Python. Their casters live in casters.hpp; all of it
-// is included through bindings/common/bindings.hpp.
+// deferred errors (Vec<N>, U32, Tuple<Ts...>, LenientPoint, ...), the NumPy
+// number reader, the function-style conversions used inside binding bodies,
+// the NumPy arrays returned to Python, and the type texts of parameters read
+// by hand. Their casters live in casters.hpp; all of it is included through
+// bindings/common/bindings.hpp.
 //
 // Argument types whose failures need a specific exception class (ValueError,
 // OverflowError) cannot raise from inside a nanobind caster: casters run in
