@@ -3,8 +3,15 @@
     python make_stubs.py <directory of the built module> <output directory> [<directory holding nanobind>]
 
 The output directory becomes `quorvindel-stubs`: `__init__.pyi` for the top
-level, one `<submodule>.pyi` per submodule and an empty `py.typed`. The stubs
-come from nanobind's stub generator run over the imported module.
+level, one `<submodule>.pyi` per submodule, `_typing.pyi` and an empty
+`py.typed`. The stubs come from nanobind's stub generator run over the
+imported module.
+
+Parameters that read NumPy arrays as well as sequences show in signatures as
+the names of type aliases (`Floats`, `FloatRows`, `Ints`, `IntRows`,
+`ByteData`; the binding layer's casters give these names). `_typing.pyi`
+defines them, and each stub that uses one imports it from there. It is a
+stub-only module: `quorvindel._typing` does not exist at run time.
 
 The submodules are plain attributes named by their short name ("lbm") and are
 not entered in sys.modules, and their classes and methods report that short
@@ -133,6 +140,52 @@ def fix_stub(text):
     return ONE_TUPLE.sub(r"\1(\2,)", text)
 
 
+# The aliases' definitions: the arrays each form reads whole (the dtypes of the
+# binding layer's NumPy reader; integer forms take integer dtypes only).
+TYPING_STUB = """\
+\"\"\"Type aliases of the parameters that take NumPy arrays as well as sequences.
+
+Stub-only: there is no `quorvindel._typing` at run time, so import it only
+for type checking (under `typing.TYPE_CHECKING`).
+\"\"\"
+from collections.abc import Sequence
+from typing import Any, TypeAlias
+
+import numpy
+from numpy.typing import NDArray
+
+# NumPy arrays read without a Python call per element: bool, signed and
+# unsigned integers, float32 and float64, in native byte order.
+NumberArray: TypeAlias = NDArray[numpy.bool_ | numpy.integer[Any] | numpy.float32 | numpy.float64]
+IntegerArray: TypeAlias = NDArray[numpy.integer[Any]]
+
+# Numbers: a sequence, or a 1-D number array.
+Floats: TypeAlias = Sequence[float] | NumberArray
+# Rows of numbers ([x, y, z] points, matrix rows): a sequence of rows, or a
+# 2-D number array with one row per entry.
+FloatRows: TypeAlias = Sequence[Floats] | NumberArray
+# Integers: a sequence, or a 1-D integer array.
+Ints: TypeAlias = Sequence[int] | IntegerArray
+# Rows of integers ([i, j, k] index triples): a sequence of rows, or a 2-D
+# integer array.
+IntRows: TypeAlias = Sequence[Ints] | IntegerArray
+# Bytes: bytes, bytearray, a sequence of ints 0..255 or a 1-D integer array.
+ByteData: TypeAlias = bytes | bytearray | Sequence[int] | IntegerArray
+"""
+ALIASES = re.findall(r"^(\w+): TypeAlias", TYPING_STUB, re.M)
+ALIAS_USE = re.compile(rf"\b({'|'.join(ALIASES)})\b")
+
+
+def import_aliases(gen):
+    """Imports into a generated stub the aliases its signatures name."""
+    used = set()
+    for line in gen.output.splitlines():
+        if line.lstrip().startswith("def "):
+            used.update(ALIAS_USE.findall(line))
+    for name in sorted(used):
+        gen.bind("quorvindel._typing", name)
+
+
 def main(argv):
     if len(argv) not in (3, 4):
         sys.exit(__doc__)
@@ -160,9 +213,10 @@ def main(argv):
         set_names(quorvindel, submodules, own)
         gen = StubGen(module=module, quiet=True, patterns=patterns)
         gen.put(module)
+        import_aliases(gen)
         path.write_text(gen.get(), encoding="utf-8")
     set_names(quorvindel, submodules)
-    (out_dir / "py.typed").write_text("", encoding="utf-8")
+    (out_dir / "_typing.pyi").write_text(TYPING_STUB, encoding="utf-8")
 
     for stub in out_dir.glob("*.pyi"):
         text = stub.read_text(encoding="utf-8")

@@ -33,7 +33,7 @@ print(f"{sim.atom_count()} atoms, box {config.box_size}, dt {dt}")
 print(f"{'step':>5} {'time':>6} {'kinetic':>9} {'potential':>10} {'total':>9} {'T':>6}")
 
 
-def report():
+def report() -> None:
     print(f"{sim.step_count():5d} {sim.time():6.2f} {sim.kinetic_energy():9.3f} "
           f"{sim.potential_energy():10.3f} {sim.total_energy():9.3f} {sim.temperature():6.3f}")
 

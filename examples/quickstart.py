@@ -25,8 +25,9 @@ print(world)
 dt = 1.0 / 60.0
 for step in range(1, 121):
     world.step(dt)
-    y = world.get_position(ball)[1]
-    vy = world.get_velocity(ball)[1]
+    position, velocity = world.get_position(ball), world.get_velocity(ball)
+    assert position is not None and velocity is not None  # None only for a removed body
+    y, vy = position[1], velocity[1]
     contacts = world.get_contacts()
     touching = f"  contact depth={contacts[0].depth:.4f} impulse={contacts[0].impulse:.4f}" if contacts else ""
     if step % 5 == 0 or (contacts and step < 40):

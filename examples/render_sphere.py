@@ -14,10 +14,10 @@ import zlib
 from quorvindel import viz
 
 
-def write_png(path, width, height, rgba):
+def write_png(path: str, width: int, height: int, rgba: bytes) -> None:
     """Writes 8-bit RGBA pixels (rows top to bottom) as a PNG file."""
 
-    def chunk(kind, data):
+    def chunk(kind: bytes, data: bytes) -> bytes:
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
     stride = width * 4

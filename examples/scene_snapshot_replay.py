@@ -31,7 +31,7 @@ print(again.summary())
 print(f"scene JSON: {len(text)} characters, reads back identical: {again.to_json() == text}")
 
 
-def world_from_scene(description):
+def world_from_scene(description: SceneDescription) -> tuple[PhysicsWorld, float]:
     """PhysicsWorld with one body per scene body, in scene order."""
     doc = json.loads(description.to_json())
     world = PhysicsWorld(*doc["gravity"])
@@ -50,16 +50,21 @@ def world_from_scene(description):
     return world, doc["dt"]
 
 
-def snapshot_of(world, step):
+def listed(values: tuple[float, ...] | None) -> list[float]:
+    assert values is not None  # None only for a handle not in the world
+    return list(values)
+
+
+def snapshot_of(world: PhysicsWorld, step: int) -> WorldSnapshot:
     """WorldSnapshot of every body of `world`, built through the snapshot JSON."""
-    bodies = [{"index": h, "position": list(world.get_position(h)), "rotation": list(world.get_orientation(h)),
-               "velocity": list(world.get_velocity(h)), "angular_velocity": list(world.get_angular_velocity(h)),
+    bodies = [{"index": h, "position": listed(world.get_position(h)), "rotation": listed(world.get_orientation(h)),
+               "velocity": listed(world.get_velocity(h)), "angular_velocity": listed(world.get_angular_velocity(h)),
                "is_sleeping": world.is_sleeping(h), "is_static": h == 0}
               for h in world.active_handles()]
     return WorldSnapshot.from_json(json.dumps({"step": step, "sim_time": world.time(), "bodies": bodies}))
 
 
-def kicks(step):
+def kicks(step: int) -> list[tuple[int, list[float]]]:
     """The script's own input: sideways impulses on ball_a (body 1, 524 kg) at steps 20 and 60."""
     return [(1, [400.0, 0.0, 0.0])] if step in (20, 60) else []
 

@@ -17,7 +17,7 @@ dt = 0.01
 REAR = (2, 3)  # wheel order: front left, front right, rear left, rear right
 
 
-def drive(seconds, throttle, brake):
+def drive(seconds: float, throttle: float, brake: float) -> None:
     for _ in range(round(seconds / dt)):
         speed = car.forward_speed()
         for i in REAR:

@@ -35,7 +35,7 @@ void register_ik(nb::module_& m) {
     add_class<C>(m, "IkChain", "IkChain(root, segments)\n\nAn IK chain (root position + joint segments).")
         .def(
             "__init__",
-            [](C* self, Vec3 root, nb::handle segments) {
+            [](C* self, Vec3 root, Typed<nb::typed<nb::sequence, Tuple<double, double, double>>> segments) {
                 const auto& r = root.get();
                 new (self) C(r, ik_segments(segments));
             },

@@ -22,13 +22,15 @@ constexpr const char* kGridDoc =
     "The outermost index is Z so the array is C-contiguous in the\n"
     "standard (Z, Y, X) layout used by NumPy / SciPy.";
 
-std::array<double, 3> tuple_f64(const Tuple<3>& arg) {
+using NumberTriple = Tuple<double, double, double>;
+
+std::array<double, 3> tuple_f64(const NumberTriple& arg) {
     nb::tuple t = arg.get();
     return {to_f64(t[0]), to_f64(t[1]), to_f64(t[2])};
 }
 
-NumpyF64 sample_grid(const an::ValueNoise3D& noise, const Tuple<3>& origin_arg, const Tuple<3>& step_arg,
-                     const Tuple<3>& shape_arg) {
+NumpyF64 sample_grid(const an::ValueNoise3D& noise, const NumberTriple& origin_arg, const NumberTriple& step_arg,
+                     const Tuple<U64, U64, U64>& shape_arg) {
     const std::array<double, 3> origin = tuple_f64(origin_arg);
     const std::array<double, 3> step = tuple_f64(step_arg);
     nb::tuple shape = shape_arg.get();

@@ -1,8 +1,9 @@
 // Argument types and conversions of the bindings: the argument types with
-// deferred errors (Vec<N>, U32, Tuple<N>, LenientPoint, ...), the NumPy number
-// reader, the function-style conversions used inside binding bodies, and the
-// NumPy arrays returned to Python. Their casters live in casters.hpp; all of it
-// is included through bindings/common/bindings.hpp.
+// deferred errors (Vec<N>, U32, Tuple<Ts...>, LenientPoint, ...), the NumPy
+// number reader, the function-style conversions used inside binding bodies,
+// the NumPy arrays returned to Python, and the type texts of parameters read
+// by hand. Their casters live in casters.hpp; all of it is included through
+// bindings/common/bindings.hpp.
 //
 // Argument types whose failures need a specific exception class (ValueError,
 // OverflowError) cannot raise from inside a nanobind caster: casters run in
@@ -206,11 +207,13 @@ struct is_vec_row<Vec<N>> {
     static double* data(Vec<N>& v) { return v.data.data(); }
 };
 
-// A real tuple of N items; get() checks type and length.
-template <std::size_t N>
+// A real tuple of one item per type in Ts; get() checks type and length. The
+// function body converts the items itself; Ts are the types signatures show
+// for them (Tuple<double, double, double>: tuple[float, float, float]).
+template <class... Ts>
 struct Tuple {
     nb::object obj;
-    nb::tuple get() const { return expect_tuple(obj, N); }
+    nb::tuple get() const { return expect_tuple(obj, sizeof...(Ts)); }
 };
 
 // Lenient point argument of the geometry submodule: the first three numbers,
@@ -260,5 +263,39 @@ bool uints_from_array(nb::handle h, std::size_t cols, std::vector<T>& out) {
 // Float64 arrays returned to Python, owning their buffer.
 using NumpyF64 = nb::ndarray<nb::numpy, double>;
 NumpyF64 numpy_f64(std::vector<double>&& data, std::initializer_list<std::size_t> shape);
+
+// ---------------------------------------------------------------------------
+// Type texts. A parameter that the function body converts itself is declared
+// Typed<T> (a plain nb::handle) and shown in signatures and stubs as type T.
+// The tags below name the forms that take NumPy arrays as well as sequences;
+// signatures show them by the names of the aliases the stubs define for them
+// (cmake/make_stubs.py), and the casters give the same names to the argument
+// types that read these forms.
+template <class T>
+concept TypeText = requires { T::type_text; };
+
+// Numbers: a sequence, or a 1-D number array.
+struct Floats {
+    static constexpr char type_text[] = "Floats";
+};
+// Rows of numbers (points): a sequence of them, or a 2-D number array.
+struct FloatRows {
+    static constexpr char type_text[] = "FloatRows";
+};
+// Integers: a sequence, or a 1-D integer array.
+struct Ints {
+    static constexpr char type_text[] = "Ints";
+};
+// Rows of integers (index triples): a sequence of them, or a 2-D integer array.
+struct IntRows {
+    static constexpr char type_text[] = "IntRows";
+};
+// Bytes: bytes, bytearray, a sequence of ints 0..255 or a 1-D integer array.
+struct ByteData {
+    static constexpr char type_text[] = "ByteData";
+};
+
+template <class T>
+using Typed = nb::typed<nb::handle, T>;
 
 }  // namespace quorvindel::py

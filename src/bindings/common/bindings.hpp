@@ -5,9 +5,10 @@
 // differently from another by forgetting a header. Never include nanobind's
 // headers directly.
 //
-//   arguments.hpp       argument types (Vec<N>, U32, Tuple<N>, LenientPoint,
-//                       ...), function-style conversions (to_f64, to_vec,
-//                       sequence_items, ...), NumPy input and output helpers
+//   arguments.hpp       argument types (Vec<N>, U32, Tuple<Ts...>,
+//                       LenientPoint, ...), function-style conversions
+//                       (to_f64, to_vec, sequence_items, ...), NumPy input
+//                       and output helpers, type texts (Typed<T>, Floats, ...)
 //   module_helpers.hpp  add_class, add_function, add_value, submodules,
 //                       no_constructor, at_exit
 //   enums.hpp           bind_enum and the shared variant objects

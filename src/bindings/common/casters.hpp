@@ -1,14 +1,14 @@
 // Every nanobind type caster of the bindings, declared once for every binding
 // file (through bindings/common/bindings.hpp, before the file's own code), so
 // that no two files convert a type differently:
-// - the argument types of arguments.hpp (Vec<N>, U32, Tuple<N>, LenientPoint,
-//   LenientPoints);
+// - the argument types of arguments.hpp (Vec<N>, U32, Tuple<Ts...>,
+//   LenientPoint, LenientPoints) and the names of its type-text tags;
 // - std::string, std::vector and their optional forms, which replace
 //   nanobind's (see below), with NumPy fast paths for number lists;
 // - nanobind's own casters for std::optional and std::string_view, and for
 //   std::array, std::pair and std::tuple return values (nanobind reads a list
 //   argument of these in place while converting its items, which Python code
-//   run by an item can free: take Vec<N>, Tuple<N> or std::vector instead;
+//   run by an item can free: take Vec<N>, Tuple<Ts...> or std::vector instead;
 //   std::array refuses to compile as a parameter);
 // - the enumerations bound with bind_enum, listed at the end.
 //
@@ -200,6 +200,27 @@ private:
 template <class C>
 constexpr bool quorvindel_guards_rows = requires { C::guards_rows; };
 
+// ---------------------------------------------------------------------------
+// Type texts. The tags of arguments.hpp show as the names of the stubs'
+// aliases (cmake/make_stubs.py defines them); the argument types that read
+// the same forms take the same names as parameters, and as results the list
+// types they return.
+template <class T>
+struct type_caster<T, enable_if_t<quorvindel::py::TypeText<T>>> {
+    static constexpr auto Name = const_name(T::type_text);
+};
+
+// `in` as a parameter's type, `out` as a result's (nanobind's io_name, for
+// texts built from others).
+template <class In, class Out>
+constexpr auto quorvindel_io_name(const In& in, const Out& out) {
+    return const_name('@') + in + const_name('@') + out + const_name('@');
+}
+template <class Tag, std::size_t N>
+constexpr auto quorvindel_io_name(const char (&out)[N]) {
+    return quorvindel_io_name(make_caster<Tag>::Name, const_name(out));
+}
+
 bool quorvindel_vec_from_python(PyObject* src, double* out, std::size_t n, std::size_t* got) noexcept;
 // Fills `out` (Py_SIZE(src) rows of `width`) from a list or tuple `src` whose
 // items are lists or tuples of `width` inert numbers; false at the first
@@ -208,7 +229,7 @@ bool quorvindel_number_rows(PyObject* src, std::size_t width, double* out) noexc
 
 template <std::size_t N>
 struct type_caster<quorvindel::py::Vec<N>> {
-    NB_TYPE_CASTER(quorvindel::py::Vec<N>, const_name("collections.abc.Sequence[float]"))
+    NB_TYPE_CASTER(quorvindel::py::Vec<N>, (quorvindel_io_name<quorvindel::py::Floats>("list[float]")))
     static constexpr bool guards_rows = true;
 
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
@@ -248,15 +269,16 @@ struct type_caster<quorvindel::py::CheckedInt<T>> {
     }
 };
 
-template <std::size_t N>
-struct type_caster<quorvindel::py::Tuple<N>> {
-    NB_TYPE_CASTER(quorvindel::py::Tuple<N>, const_name("tuple"))
+template <class... Ts>
+struct type_caster<quorvindel::py::Tuple<Ts...>> {
+    NB_TYPE_CASTER(quorvindel::py::Tuple<Ts...>,
+                   const_name("tuple[") + concat(make_caster<Ts>::Name...) + const_name("]"))
     static constexpr bool guards_rows = true;
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         value.obj = borrow(src);
         return true;
     }
-    static handle from_cpp(const quorvindel::py::Tuple<N>& v, rv_policy, cleanup_list*) noexcept {
+    static handle from_cpp(const quorvindel::py::Tuple<Ts...>& v, rv_policy, cleanup_list*) noexcept {
         return v.obj.inc_ref();
     }
 };
@@ -267,7 +289,7 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
 
 template <>
 struct type_caster<quorvindel::py::LenientPoint> {
-    NB_TYPE_CASTER(quorvindel::py::LenientPoint, const_name("collections.abc.Sequence[float]"))
+    NB_TYPE_CASTER(quorvindel::py::LenientPoint, (quorvindel_io_name<quorvindel::py::Floats>("list[float]")))
     static constexpr bool guards_rows = true;
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_lenient_point(src.ptr(), value.p.data(), &value.given);
@@ -282,7 +304,7 @@ struct type_caster<quorvindel::py::LenientPoint> {
 
 template <>
 struct type_caster<quorvindel::py::LenientPoints> : quorvindel_fallible_caster<quorvindel::py::LenientPoints> {
-    static constexpr auto Name = const_name("collections.abc.Sequence[collections.abc.Sequence[float]]");
+    static constexpr auto Name = make_caster<quorvindel::py::FloatRows>::Name;
     bool from_python(handle src, uint32_t, cleanup_list*) noexcept {
         return quorvindel_lenient_points(src.ptr(), &value.points, &out_of_memory);
     }
@@ -389,13 +411,30 @@ struct type_caster<std::array<T, N>> : array_caster<std::array<T, N>, T, N> {
     }
 };
 
+// The parameter text of a std::vector of T: the stubs' alias for a list that
+// quorvindel_list_from_array also reads from a NumPy array, else nanobind's
+// list text. Results keep nanobind's texts.
+template <class T, class Default>
+constexpr auto quorvindel_list_name(const Default& text) {
+    using namespace quorvindel::py;
+    if constexpr (std::is_same_v<T, double>)
+        return quorvindel_io_name<Floats>("list[float]");
+    else if constexpr (is_checked_int<T>::value)
+        return quorvindel_io_name<Ints>("list[int]");
+    else if constexpr (std::is_same_v<T, std::vector<double>> || is_vec_row<T>::value)
+        return quorvindel_io_name<FloatRows>("list[list[float]]");
+    else
+        return text;
+}
+
 // std::vector: NumPy arrays of the expected shape are read whole; any other
 // sequence element by element as nanobind's list caster does (same accepted
-// inputs, same refusals, same signature text).
+// inputs, same refusals). Its signature text names the arrays it reads.
 template <class T, class Alloc>
 struct type_caster<std::vector<T, Alloc>> : list_caster<std::vector<T, Alloc>, T> {
     using List = std::vector<T, Alloc>;
     using Caster = make_caster<T>;
+    static constexpr auto Name = quorvindel_list_name<T>(list_caster<List, T>::Name);
     static constexpr bool guards_rows = true;
     bool out_of_memory = false;
 

@@ -9,7 +9,7 @@ namespace cs = quorvindel::constraints;
 
 namespace {
 // (body_a, body_b): a real tuple of two unsigned 32-bit integers.
-cs::WarmStart::Key to_key(const Tuple<2>& key) {
+cs::WarmStart::Key to_key(const Tuple<U32, U32>& key) {
     nb::tuple t = key.get();
     const std::uint32_t a = to_u32(t[0]);
     const std::uint32_t b = to_u32(t[1]);
@@ -33,13 +33,13 @@ void warm_start(nb::module_& m) {
     cls.def(nb::init<>());
     cls.def(
         "store",
-        [](W& w, Tuple<2> key, double lambda_n, Vec2 lambda_t) {
+        [](W& w, Tuple<U32, U32> key, double lambda_n, Vec2 lambda_t) {
             const auto k = to_key(key);
             w.store(k, lambda_n, lambda_t);
         },
         nb::arg("key"), nb::arg("lambda_n"), nb::arg("lambda_t"), "Store an impulse for the next frame.");
     cls.def(
-        "retrieve", [](const W& w, Tuple<2> key) { return w.retrieve(to_key(key)); }, nb::arg("key"),
+        "retrieve", [](const W& w, Tuple<U32, U32> key) { return w.retrieve(to_key(key)); }, nb::arg("key"),
         "Retrieve the cached impulse for a body pair, scaled by aging factor.");
     cls.def("age_and_prune", &W::age_and_prune, "Age all cached impulses and remove expired ones.");
     cls.def("clear", &W::clear, "Clear all cached impulses.");

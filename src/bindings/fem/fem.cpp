@@ -14,7 +14,7 @@ namespace {
 
 namespace fem = quorvindel::fem;
 
-nb::list pairs_to_list(const std::vector<std::array<double, 2>>& pairs) {
+nb::typed<nb::list, std::array<double, 2>> pairs_to_list(const std::vector<std::array<double, 2>>& pairs) {
     nb::list out;
     for (const auto& p : pairs) out.append(nb::cast(p));
     return out;

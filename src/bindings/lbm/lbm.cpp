@@ -61,11 +61,11 @@ void bind_config(nb::module_& sub) {
     cls.def_rw("viscosity", &lb::LbmConfig::viscosity, "Kinematic viscosity ν. Controls the BGK relaxation rate.");
     cls.def_prop_rw(
         "body_force", [](const lb::LbmConfig& c) { return c.body_force; },
-        [](lb::LbmConfig& c, nb::handle v) { assign_leading(c.body_force, v); }, "Body force `[fx, fy]` as a list.");
+        [](lb::LbmConfig& c, Typed<Floats> v) { assign_leading(c.body_force, v); }, "Body force `[fx, fy]` as a list.");
     cls.def_rw("init_density", &lb::LbmConfig::init_density, "Initial uniform density.");
     cls.def_prop_rw(
         "init_velocity", [](const lb::LbmConfig& c) { return c.init_velocity; },
-        [](lb::LbmConfig& c, nb::handle v) { assign_leading(c.init_velocity, v); },
+        [](lb::LbmConfig& c, Typed<Floats> v) { assign_leading(c.init_velocity, v); },
         "Initial velocity `[ux, uy]` as a list.");
 }
 
@@ -93,12 +93,12 @@ void bind_config_3d(nb::module_& sub) {
     cls.def_rw("viscosity", &lb::Lbm3dConfig::viscosity, "Kinematic viscosity.");
     cls.def_prop_rw(
         "body_force", [](const lb::Lbm3dConfig& c) { return c.body_force; },
-        [](lb::Lbm3dConfig& c, nb::handle v) { assign_leading(c.body_force, v); },
+        [](lb::Lbm3dConfig& c, Typed<Floats> v) { assign_leading(c.body_force, v); },
         "Body force `[fx, fy, fz]` as a list.");
     cls.def_rw("init_density", &lb::Lbm3dConfig::init_density, "Initial uniform density.");
     cls.def_prop_rw(
         "init_velocity", [](const lb::Lbm3dConfig& c) { return c.init_velocity; },
-        [](lb::Lbm3dConfig& c, nb::handle v) { assign_leading(c.init_velocity, v); },
+        [](lb::Lbm3dConfig& c, Typed<Floats> v) { assign_leading(c.init_velocity, v); },
         "Initial velocity `[ux, uy, uz]` as a list.");
 }
 
@@ -138,7 +138,7 @@ void bind_simulation(nb::module_& sub) {
         nb::arg("cy"), nb::arg("r"), "Mark every cell within distance `r` of (cx, cy) as `NoSlipWall`.");
     cls.def(
         "set_lid_velocity",
-        [](Sim& s, nb::handle vel) {
+        [](Sim& s, Typed<Floats> vel) {
             if (vel.is_none()) return s.set_lid_velocity(std::nullopt);
             s.set_lid_velocity(to_f64_list(vel, "vel"));
         },

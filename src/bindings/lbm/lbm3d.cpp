@@ -51,7 +51,7 @@ void register_lbm3d_simulation(nb::module_& sub) {
 void register_lbm_boundary_functions(nb::module_& sub) {
     add_function(
         sub, "apply_moving_wall_3d",
-        [](lb::Lbm3dSimulation& sim, U64 z_layer, nb::handle vel) {
+        [](lb::Lbm3dSimulation& sim, U64 z_layer, Typed<Floats> vel) {
             const std::uint64_t z = z_layer.get();
             lb::apply_moving_wall_3d(sim, z, to_f64_list(vel));
         },

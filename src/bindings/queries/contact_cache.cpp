@@ -9,10 +9,12 @@ namespace q = quorvindel::queries;
 namespace {
 
 // Each point is a real 4-tuple (pos_a, pos_b, normal, depth).
-std::vector<q::ContactPoint> contact_points(const std::vector<Tuple<4>>& items) {
+using PointTuple = Tuple<Vec3, Vec3, Vec3, double>;
+
+std::vector<q::ContactPoint> contact_points(const std::vector<PointTuple>& items) {
     std::vector<q::ContactPoint> points;
     points.reserve(items.size());
-    for (const Tuple<4>& item : items) {
+    for (const PointTuple& item : items) {
         const nb::tuple t = item.get();
         points.push_back({to_vec<3>(t[0]), to_vec<3>(t[1]), to_vec<3>(t[2]), to_f64(t[3])});
     }
@@ -31,7 +33,7 @@ void register_contact_cache(nb::module_& m) {
         nb::arg("max_ttl"));
     cls.def(
         "update_pair",
-        [](q::ContactCache& self, U32 a, U32 b, const std::vector<Tuple<4>>& points) {
+        [](q::ContactCache& self, U32 a, U32 b, const std::vector<PointTuple>& points) {
             const std::uint32_t ia = a, ib = b;
             self.update_pair(ia, ib, contact_points(points));
         },

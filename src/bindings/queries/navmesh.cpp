@@ -41,7 +41,7 @@ void register_navmesh(nb::module_& m) {
                                      "Use `find_path_json` to compute A*-smoothed paths.");
     cls.def(
         "__init__",
-        [](q::NavMesh* self, const std::vector<Vec3>& vertices, nb::handle tris) {
+        [](q::NavMesh* self, const std::vector<Vec3>& vertices, Typed<IntRows> tris) {
             std::vector<quorvindel::Vec3> verts;
             verts.reserve(vertices.size());
             for (const Vec3& v : vertices) verts.push_back(v.get());

@@ -83,9 +83,8 @@ void register_rollback(nb::module_& m) {
             nb::arg("capacity"))
         .def(
             "push_frame",
-            [](RollbackBuffer& b, U64 tick, nb::handle snapshot, nb::handle inputs) {
-                b.push(make_frame(tick.get(), snapshot, inputs));
-            },
+            [](RollbackBuffer& b, U64 tick, Typed<ByteData> snapshot,
+               Typed<nb::typed<nb::dict, U64, ByteData>> inputs) { b.push(make_frame(tick.get(), snapshot, inputs)); },
             nb::arg("tick"), nb::arg("snapshot"), nb::arg("inputs"),
             "Push a frame (tick, snapshot bytes, dict of peer id to input bytes).\n\n"
             "When the buffer is full the oldest frame is dropped.")

@@ -66,7 +66,7 @@ void register_trigger(nb::module_& m) {
             nb::arg("body_index"), "Get all trigger IDs that contain a given body.")
         .def(
             "update_json",
-            [](W& w, U64 tick, nb::handle bodies) {
+            [](W& w, U64 tick, Typed<nb::typed<nb::sequence, Tuple<U64, Floats, double, bool>>> bodies) {
                 const std::uint64_t step = tick;
                 const auto list = trigger_bodies(bodies);
                 return W::events_json(w.update(step, list));

@@ -55,7 +55,7 @@ void bind_particles(nb::class_<sp::SphSimulation>& cls) {
         },
         nb::arg("pos"), nb::arg("vel"), "Add a particle at `pos` with velocity `vel`. Returns the particle index.");
     cls.def(
-        "add_particles", [](Sim& s, nb::handle positions) { return s.add_particles(position_list(positions)); },
+        "add_particles", [](Sim& s, Typed<FloatRows> positions) { return s.add_particles(position_list(positions)); },
         nb::arg("positions"),
         "Add one particle per position. Returns `(first, end)`: the index range of the new particles.");
     cls.def("step", &Sim::step, nb::arg("dt"), "Advance the simulation by `dt` seconds.");

@@ -21,10 +21,12 @@ veh::FluidVolume fluid(const Vec3& min, const Vec3& max, double density, double 
 
 // Each body is a tuple (body_id, position, radius, mass_kg, velocity): a
 // sphere with no spin. Every entry is converted before anything is computed.
-std::vector<veh::BuoyancyBody> sphere_bodies(const std::vector<Tuple<5>>& bodies) {
+using SphereBody = Tuple<U32, Vec3, double, double, Vec3>;
+
+std::vector<veh::BuoyancyBody> sphere_bodies(const std::vector<SphereBody>& bodies) {
     std::vector<veh::BuoyancyBody> out;
     out.reserve(bodies.size());
-    for (const Tuple<5>& entry : bodies) {
+    for (const SphereBody& entry : bodies) {
         const nb::tuple t = entry.get();
         veh::BuoyancyBody b;
         b.id = to_u32(t[0]);
@@ -66,7 +68,7 @@ void register_buoyancy(nb::module_& m) {
         .def("fluid_count", &W::fluid_count, "Number of fluid volumes.")
         .def(
             "compute_forces_json",
-            [](const W& w, const std::vector<Tuple<5>>& bodies) {
+            [](const W& w, const std::vector<SphereBody>& bodies) {
                 return w.compute_forces_json(sphere_bodies(bodies));
             },
             nb::arg("bodies"),

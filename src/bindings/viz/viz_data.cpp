@@ -65,7 +65,7 @@ void bind_viz_volume_renderer(nb::module_& sub) {
         "Scalar of voxel (ix, iy, iz); 0.0 outside the grid or past the end of the data.");
     cls.def(
         "voxel_count",
-        [](const viz::VolumeRenderer& v) {
+        [](const viz::VolumeRenderer& v) -> nb::typed<nb::object, int> {
             // nx·ny·nz can exceed 64 bits: let Python's integers hold it.
             return nb::int_(v.dims[0]) * nb::int_(v.dims[1]) * nb::int_(v.dims[2]);
         },

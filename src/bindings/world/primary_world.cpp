@@ -35,7 +35,7 @@ void bind_sim_config(nb::module_& m) {
     cls.def_static("zero_gravity", [] { return C::with_gravity(0.0, 0.0, 0.0); });
     cls.def_prop_rw(
         "gravity", [](const C& c) { return tup(c.gravity); },
-        [](C& c, Tuple<3> g) {
+        [](C& c, Tuple<double, double, double> g) {
             // Read all three before storing, so a failed write changes nothing.
             nb::tuple t = g.get();
             c.gravity = {to_f64(t[0]), to_f64(t[1]), to_f64(t[2])};
