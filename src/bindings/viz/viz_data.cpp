@@ -69,7 +69,7 @@ void bind_viz_volume_renderer(nb::module_& sub) {
             // nx·ny·nz can exceed 64 bits: let Python's integers hold it.
             return nb::int_(v.dims[0]) * nb::int_(v.dims[1]) * nb::int_(v.dims[2]);
         },
-        "nx * ny * nz.");
+        "Number of voxels nx * ny * nz from the grid dimensions (whatever the length of the data).");
 }
 
 void bind_viz_debug_overlay(nb::module_& sub) {
