@@ -254,7 +254,9 @@ void bind_modal(nb::module_& m) {
         "\n"
         "A proof of concept: solves K \u03c6 = \u03c9\u00b2 M \u03c6 with M = I by power\n"
         "iteration with deflation, so the modes of largest \u03c9 come first.\n"
-        "Constrained DOFs are removed from the problem and are 0 in every shape.");
+        "Constrained DOFs are removed from the problem and are 0 in every shape.\n"
+        "Material densities are not used: the frequencies are the square roots of the\n"
+        "eigenvalues of K alone.");
     cls.def(
         "__init__",
         [](fem::ModalAnalyzer* self, U64 num_modes) {

@@ -19,8 +19,9 @@ constexpr const char* kSimulationDoc =
     "Particles are advanced with forward (semi-implicit) Euler integration. The\n"
     "pressure follows the equation of state p = k * (ρ/ρ₀ - 1); densities use the\n"
     "poly6 kernel, pressure forces the spiky-kernel gradient and viscosity the\n"
-    "viscosity-kernel Laplacian. An optional flat floor reflects particles that\n"
-    "fall below it.";
+    "viscosity-kernel Laplacian. The step has a flat floor that reflects particles\n"
+    "falling below it, but neither preset enables it and no operation switches it\n"
+    "on: particles have no walls or floor and fall freely.";
 
 // A list of three-number sequences, converted whole before anything is added.
 std::vector<quorvindel::Vec3> position_list(nb::handle h) {
