@@ -65,7 +65,9 @@ void bind_vtk(nb::module_& sub) {
             nb::arg("path"), "Write the binary document to `path` (created or truncated).")
         .def("write_ascii", &W::ascii_summary,
              "Serialise to a minimal VTK ASCII string (stub \u2014 does not write disk I/O).")
-        .def("write_binary", &W::size_estimate, "Estimated size in bytes of the binary form.");
+        .def("write_binary", &W::size_estimate,
+             "Rough size in bytes of the binary form: 64 + len(filename) + 8 per array value. Points are not\n"
+             "counted, so it is not the length of what to_vtk_binary returns.");
 }
 
 void bind_csv(nb::module_& sub) {
