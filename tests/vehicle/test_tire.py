@@ -115,7 +115,7 @@ class TestTireModelKind:
             assert cls.__name__ == name
             assert cls.__qualname__ == f"TireModelKind.{name}"
             assert not hasattr(vehicle, name)
-        assert TireModelKind.Pacejka.__doc__ == "Pacejka(lateral, longitudinal)"
+        assert TireModelKind.Pacejka.__doc__.split("\n")[0] == "Pacejka(lateral, longitudinal)"
 
     @pytest.mark.parametrize(
         "name, args",

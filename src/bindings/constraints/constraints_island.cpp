@@ -42,21 +42,27 @@ void island(nb::module_& m) {
         },
         nb::arg("other"), "Absorb the bodies and constraints of another island.");
     cls.def("is_active", &I::is_active, "Whether the island is not sleeping.");
-    cls.def_ro("id", &I::id);
+    cls.def_ro("id", &I::id, "The island's id, as given.");
     cls.def_prop_rw(
         "bodies", [](const I& s) { return s.bodies; }, [](I& s, const std::vector<U32>& v) { s.bodies = to_ids(v); },
-        nb::for_setter(nb::arg("v")));
+        nb::for_setter(nb::arg("v")),
+        "Body ids in the island, in the order added; a new list. The setter stores the list as given.");
     cls.def_prop_rw(
         "constraints", [](const I& s) { return s.constraints; },
-        [](I& s, const std::vector<U32>& v) { s.constraints = to_ids(v); }, nb::for_setter(nb::arg("v")));
+        [](I& s, const std::vector<U32>& v) { s.constraints = to_ids(v); }, nb::for_setter(nb::arg("v")),
+        "Constraint ids in the island, in the order added; a new list. The setter stores the list as given.");
     cls.def_prop_rw(
         "sleep_state", [](const I& s) { return s.sleep_state; },
-        [](I& s, cs::IslandSleepState v) { s.sleep_state = v; }, nb::for_setter(nb::arg("v")));
-    cls.def_ro("quiet_frames", &I::quiet_frames);
+        [](I& s, cs::IslandSleepState v) { s.sleep_state = v; }, nb::for_setter(nb::arg("v")),
+        "Sleep state: Awake, Drowsy (quiet, not yet for sleep_frames frames) or Sleeping.");
+    cls.def_ro("quiet_frames", &I::quiet_frames,
+               "Consecutive frames with the largest body speed below sleep_threshold.");
     cls.def_prop_rw(
         "sleep_threshold", [](const I& s) { return s.sleep_threshold; }, [](I& s, double v) { s.sleep_threshold = v; },
-        nb::for_setter(nb::arg("v")));
-    cls.def_ro("sleep_frames", &I::sleep_frames);
+        nb::for_setter(nb::arg("v")),
+        "Speed below which a frame counts as quiet (m/s, 0.05 by default); a sleeping island wakes above\n"
+        "twice it.");
+    cls.def_ro("sleep_frames", &I::sleep_frames, "Quiet frames after which the island sleeps (60).");
 }
 
 }  // namespace quorvindel::py::constraints_bind

@@ -53,20 +53,24 @@ void motor_constraint(nb::module_& m) {
             "One motor update; returns the applied torque (N·m).");
     cls.def_prop_rw(
         "target_velocity", [](const M& s) { return s.target_velocity; }, [](M& s, double v) { s.target_velocity = v; },
-        nb::for_setter(nb::arg("v")));
+        nb::for_setter(nb::arg("v")),
+        "Target velocity of a velocity-mode motor (rad/s or m/s, the unit of the measured value).");
     cls.def_prop_rw(
         "target_position", [](const M& s) { return s.target_position; }, [](M& s, double v) { s.target_position = v; },
-        nb::for_setter(nb::arg("v")));
-    cls.def_prop_ro("max_torque", &M::max_torque);
+        nb::for_setter(nb::arg("v")),
+        "Target position of a position-mode motor (rad or m, the unit of the measured value).");
+    cls.def_prop_ro("max_torque", &M::max_torque, "Torque limit (N\u00b7m) before thermal derating.");
     // Nested records cross as copies in both directions.
     cls.def_prop_rw(
         "pid", [](const M& s) { return s.pid; }, [](M& s, const cs::PidGains& v) { s.pid = v; },
-        nb::for_setter(nb::arg("v")));
-    cls.def_prop_ro("is_position_mode", &M::is_position_mode);
-    cls.def_prop_ro("applied_torque", &M::applied_torque);
+        nb::for_setter(nb::arg("v")), "The motor's PID controller; reading gives a copy, writing copies in.");
+    cls.def_prop_ro("is_position_mode", &M::is_position_mode,
+                    "True for a motor made by position_mode, False for velocity_mode.");
+    cls.def_prop_ro("applied_torque", &M::applied_torque,
+                    "Torque returned by the last step (N\u00b7m); 0 before the first.");
     cls.def_prop_rw(
         "thermal", [](const M& s) { return s.thermal; }, [](M& s, const cs::MotorThermal& v) { s.thermal = v; },
-        nb::for_setter(nb::arg("v")));
+        nb::for_setter(nb::arg("v")), "The motor's thermal model; reading gives a copy, writing copies in.");
 }
 
 }  // namespace quorvindel::py::constraints_bind

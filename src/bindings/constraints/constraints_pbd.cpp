@@ -25,17 +25,21 @@ void pbd_solver(nb::module_& m) {
     cls.def("particle_count", &S::particle_count, "Number of particles (len(positions) // 3).");
     cls.def_prop_rw(
         "positions", [](const S& s) { return s.positions; },
-        [](S& s, std::vector<double> v) { s.positions = std::move(v); }, nb::for_setter(nb::arg("v")));
-    cls.def_prop_ro("prev_positions", [](const S& s) { return s.prev_positions; });
+        [](S& s, std::vector<double> v) { s.positions = std::move(v); }, nb::for_setter(nb::arg("v")),
+        "Particle positions, flat [x0, y0, z0, x1, ...] (m); a new list, set from any list of numbers.");
+    cls.def_prop_ro(
+        "prev_positions", [](const S& s) { return s.prev_positions; },
+        "Positions before the last substep, flat (m), from which the next substep takes the velocity.");
     cls.def_prop_rw(
         "inv_masses", [](const S& s) { return s.inv_masses; },
-        [](S& s, std::vector<double> v) { s.inv_masses = std::move(v); }, nb::for_setter(nb::arg("v")));
+        [](S& s, std::vector<double> v) { s.inv_masses = std::move(v); }, nb::for_setter(nb::arg("v")),
+        "Inverse mass of each particle (1/kg); 0 pins a particle in place.");
     cls.def_prop_rw(
         "gravity", [](const S& s) { return s.gravity; }, [](S& s, Vec3 v) { s.gravity = v; },
-        nb::for_setter(nb::arg("v")));
+        nb::for_setter(nb::arg("v")), "Gravity [gx, gy, gz] (m/s\u00b2), (0, -9.81, 0) by default.");
     cls.def_prop_rw(
         "substeps", [](const S& s) { return s.substeps; }, [](S& s, U32 v) { s.substeps = v; },
-        nb::for_setter(nb::arg("v")));
+        nb::for_setter(nb::arg("v")), "Substeps per step (8 by default); each lasts dt / substeps.");
 }
 
 }  // namespace quorvindel::py::constraints_bind

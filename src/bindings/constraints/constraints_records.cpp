@@ -53,13 +53,16 @@ void joint(nb::module_& m) {
         nb::arg("id"), nb::arg("body_a"), nb::arg("body_b"), nb::arg("anchor_a"), nb::arg("anchor_b"),
         nb::arg("stiffness"), nb::arg("damping"), nb::arg("rest_length"), "Create a spring joint.");
     cls.def("is_breakable", &cs::Joint::is_breakable, "Check if the joint is breakable.");
-    cls.def_ro("id", &cs::Joint::id);
-    cls.def_ro("body_a", &cs::Joint::body_a);
-    cls.def_ro("body_b", &cs::Joint::body_b);
-    cls.def_prop_ro("anchor_a", [](const cs::Joint& j) { return j.anchor_a; });
-    cls.def_prop_ro("anchor_b", [](const cs::Joint& j) { return j.anchor_b; });
-    cls.def_rw("enabled", &cs::Joint::enabled);
-    cls.def_rw("break_force", &cs::Joint::break_force);
+    cls.def_ro("id", &cs::Joint::id, "The caller's joint id.");
+    cls.def_ro("body_a", &cs::Joint::body_a, "Handle of the first body, as given.");
+    cls.def_ro("body_b", &cs::Joint::body_b, "Handle of the second body, as given.");
+    cls.def_prop_ro(
+        "anchor_a", [](const cs::Joint& j) { return j.anchor_a; }, "Anchor point on body A [x, y, z] (m); a new list.");
+    cls.def_prop_ro(
+        "anchor_b", [](const cs::Joint& j) { return j.anchor_b; }, "Anchor point on body B [x, y, z] (m); a new list.");
+    cls.def_rw("enabled", &cs::Joint::enabled, "Whether the joint is enabled (True at creation).");
+    cls.def_rw("break_force", &cs::Joint::break_force,
+               "Force above which the joint breaks (N); +inf at creation, meaning unbreakable.");
 }
 
 void contact_constraint(nb::module_& m) {
@@ -117,12 +120,16 @@ void ccd_result(nb::module_& m) {
         nb::arg("body_b"), "No collision result.");
     cls.def("witness_distance", &R::witness_distance, "Separation distance between witness points.");
     cls.def_ro("is_hit", &R::hit, "Whether the bodies collide within the step.");
-    cls.def_ro("toi", &R::toi);
-    cls.def_prop_ro("normal", [](const R& r) { return r.normal; });
-    cls.def_prop_ro("witness_a", [](const R& r) { return r.witness_a; });
-    cls.def_prop_ro("witness_b", [](const R& r) { return r.witness_b; });
-    cls.def_ro("body_a", &R::body_a);
-    cls.def_ro("body_b", &R::body_b);
+    cls.def_ro("toi", &R::toi, "Time of impact as a fraction of the step, in [0, 1] (1.0 for a miss).");
+    cls.def_prop_ro(
+        "normal", [](const R& r) { return r.normal; },
+        "Contact normal at impact [nx, ny, nz], as given ([0, 1, 0] for a miss); a new list.");
+    cls.def_prop_ro(
+        "witness_a", [](const R& r) { return r.witness_a; }, "Closest point on body A [x, y, z] (m); a new list.");
+    cls.def_prop_ro(
+        "witness_b", [](const R& r) { return r.witness_b; }, "Closest point on body B [x, y, z] (m); a new list.");
+    cls.def_ro("body_a", &R::body_a, "Handle of the first body.");
+    cls.def_ro("body_b", &R::body_b, "Handle of the second body.");
 }
 
 void friction_model(nb::module_& m) {

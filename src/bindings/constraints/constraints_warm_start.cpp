@@ -22,9 +22,10 @@ void cached_impulse(nb::module_& m) {
     auto cls = add_class<C>(m, "CachedImpulse", "Cached impulse from the previous frame for warm starting.");
     no_constructor(cls);
     cls.def_prop_ro("key", [](const C& c) { return c.key; }, "Get key as (body_a, body_b).");
-    cls.def_ro("lambda_n", &C::lambda_n);
-    cls.def_prop_ro("lambda_t", [](const C& c) { return c.lambda_t; });
-    cls.def_ro("age", &C::age);
+    cls.def_ro("lambda_n", &C::lambda_n, "Cached normal impulse (N\u00b7s).");
+    cls.def_prop_ro(
+        "lambda_t", [](const C& c) { return c.lambda_t; }, "Cached tangent impulses [t1, t2] (N\u00b7s); a new list.");
+    cls.def_ro("age", &C::age, "Frames since the impulse was last stored.");
 }
 
 void warm_start(nb::module_& m) {
@@ -43,10 +44,13 @@ void warm_start(nb::module_& m) {
         "Retrieve the cached impulse for a body pair, scaled by aging factor.");
     cls.def("age_and_prune", &W::age_and_prune, "Age all cached impulses and remove expired ones.");
     cls.def("clear", &W::clear, "Clear all cached impulses.");
-    cls.def_prop_ro("cache", [](const W& w) { return w.cache; });
-    cls.def_rw("aging_factor", &W::aging_factor);
-    cls.def_ro("quality_threshold", &W::quality_threshold);
-    cls.def_ro("max_age", &W::max_age);
+    cls.def_prop_ro(
+        "cache", [](const W& w) { return w.cache; },
+        "The cached impulses, in the order their keys were first stored; new copies.");
+    cls.def_rw("aging_factor", &W::aging_factor,
+               "Factor that retrieve applies to the stored impulses (0.85 by default).");
+    cls.def_ro("quality_threshold", &W::quality_threshold, "Quality threshold (0.5); stored only, nothing reads it.");
+    cls.def_ro("max_age", &W::max_age, "Age above which age_and_prune drops an entry (3).");
 }
 
 }  // namespace quorvindel::py::constraints_bind

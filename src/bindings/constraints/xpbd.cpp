@@ -11,7 +11,8 @@ void register_xpbd(nb::module_& m) {
     using X = cs::XpbdSolver;
     auto cls = add_class<X>(m, "XpbdSolver", "Particle system solved by extended position-based dynamics (XPBD).");
     cls.def(nb::init<>());
-    cls.def("set_gravity", &X::set_gravity, nb::arg("gx"), nb::arg("gy"), nb::arg("gz"), "Replace the gravity vector.");
+    cls.def("set_gravity", &X::set_gravity, nb::arg("gx"), nb::arg("gy"), nb::arg("gz"),
+            "Replace the gravity vector (m/s\u00b2).");
     cls.def(
         "set_substeps", [](X& x, U32 substeps) { x.set_substeps(substeps); }, nb::arg("substeps"),
         "Replace the substep count; 0 makes step do nothing.");
@@ -43,10 +44,10 @@ void register_xpbd(nb::module_& m) {
             if (!p) return std::nullopt;
             return p->position;
         },
-        nb::arg("idx"), "Position of a particle, or None.");
+        nb::arg("idx"), "Position [x, y, z] of a particle (m), or None.");
     cls.def(
         "particle_velocity", [](const X& x, USize idx, double dt) { return x.particle_velocity(idx, dt); },
-        nb::arg("idx"), nb::arg("dt"), "Velocity estimate (position - previous position) / dt.");
+        nb::arg("idx"), nb::arg("dt"), "Velocity estimate (position - previous position) / dt (m/s).");
     cls.def("particle_count", &X::particle_count, "Number of particles.");
     cls.def("constraint_count", &X::constraint_count, "Number of constraints.");
     cls.def("all_positions", &X::all_positions, "Flat positions [x0, y0, z0, x1, ...].");

@@ -47,7 +47,7 @@ void bind_node(nb::module_& m) {
         nb::arg("y"));
     cls.def("x", [](const fem::Node& n) { return n.x; }, "x coordinate (m).");
     cls.def("y", [](const fem::Node& n) { return n.y; }, "y coordinate (m).");
-    cls.def("position", [](const fem::Node& n) { return std::array<double, 2>{n.x, n.y}; }, "Position [x, y].");
+    cls.def("position", [](const fem::Node& n) { return std::array<double, 2>{n.x, n.y}; }, "Position [x, y] (m).");
 }
 
 void bind_element(nb::module_& m) {
@@ -139,7 +139,7 @@ void bind_mesh(nb::module_& m) {
     cls.def(
         "apply_nodal_force",
         [](fem::Mesh& mesh, U64 node, double fx, double fy) { mesh.apply_nodal_force(node, fx, fy); }, nb::arg("node"),
-        nb::arg("fx"), nb::arg("fy"), "Append a nodal force; several forces on one node add up.");
+        nb::arg("fx"), nb::arg("fy"), "Append a nodal force (N); several forces on one node add up.");
     cls.def("num_nodes", &fem::Mesh::num_nodes, "Number of nodes.");
     cls.def("num_elements", &fem::Mesh::num_elements, "Number of elements.");
     cls.def("num_dofs", &fem::Mesh::num_dofs, "Number of DOFs (2 per node).");
@@ -191,8 +191,8 @@ void bind_solve_result(nb::module_& m) {
     cls.def_prop_ro(
         "converged", [](const fem::SolveResult& r) { return r.converged; }, "Whether the residual test was met.");
     cls.def("max_von_mises", &fem::SolveResult::max_von_mises,
-            "Largest von Mises stress (NaN skipped; -inf when empty).");
-    cls.def("mean_von_mises", &fem::SolveResult::mean_von_mises, "Mean von Mises stress (0.0 when empty).");
+            "Largest von Mises stress (Pa; NaN skipped; -inf when empty).");
+    cls.def("mean_von_mises", &fem::SolveResult::mean_von_mises, "Mean von Mises stress (Pa; 0.0 when empty).");
     cls.def("sorted_von_mises", &fem::SolveResult::sorted_von_mises, "Von Mises stresses in ascending order.");
     cls.def("von_mises_quantile", &fem::SolveResult::von_mises_quantile, nb::arg("q"),
             "Entry at index round((count - 1)\u00b7clamp(q, 0, 1)) of the ascending stresses; "
@@ -254,7 +254,9 @@ void bind_modal(nb::module_& m) {
         "\n"
         "A proof of concept: solves K \u03c6 = \u03c9\u00b2 M \u03c6 with M = I by power\n"
         "iteration with deflation, so the modes of largest \u03c9 come first.\n"
-        "Constrained DOFs are removed from the problem and are 0 in every shape.");
+        "Constrained DOFs are removed from the problem and are 0 in every shape.\n"
+        "Material densities are not used: the frequencies are the square roots of the\n"
+        "eigenvalues of K alone.");
     cls.def(
         "__init__",
         [](fem::ModalAnalyzer* self, U64 num_modes) {
@@ -278,7 +280,10 @@ void bind_modal(nb::module_& m) {
 }  // namespace
 
 void register_fem_module(nb::module_& m) {
-    nb::module_ sub = new_submodule("fem");
+    nb::module_ sub = new_submodule(
+        "fem",
+        "Plane-stress finite elements: constant-strain triangles, materials, boundary conditions and nodal\n"
+        "forces, a static solver and modal analysis. Units are SI (m, N, Pa, kg/m\u00b3).");
     bind_material(sub);
     bind_node(sub);
     bind_element(sub);

@@ -20,8 +20,8 @@ void register_world_truss(nb::module_& world) {
             b.nodes = {v[0].get(), v[1].get()};
         },
         "Node indices [node_a, node_b].");
-    bar.def_rw("ea", &fem::BarElement::ea, "Young's modulus times cross-sectional area (EA).");
-    bar.def_rw("length", &fem::BarElement::length, "Undeformed length of the element.");
+    bar.def_rw("ea", &fem::BarElement::ea, "Young's modulus times cross-sectional area, EA (N).");
+    bar.def_rw("length", &fem::BarElement::length, "Undeformed length of the element (m).");
 
     auto cls = add_class<fem::TrussAssembly>(world, "PyFemAssembly",
                                              "FEM assembly for a truss structure.\n"
@@ -39,13 +39,13 @@ void register_world_truss(nb::module_& world) {
             a.add_bar_element(node_a, node_b, ea, length);
         },
         nb::arg("node_a"), nb::arg("node_b"), nb::arg("ea"), nb::arg("length"),
-        "Add a bar between two nodes with axial rigidity EA and length L.");
+        "Add a bar between two nodes with axial rigidity EA (N) and length L (m).");
     cls.def(
         "fix_dof", [](fem::TrussAssembly& a, U64 dof) { a.fix_dof(dof); }, nb::arg("dof"),
         "Fix a DOF to zero displacement (ignored at or beyond n_dofs).");
     cls.def(
         "apply_force", [](fem::TrussAssembly& a, U64 dof, double force) { a.apply_force(dof, force); }, nb::arg("dof"),
-        nb::arg("force"), "Add an external force to a DOF (ignored at or beyond n_dofs).");
+        nb::arg("force"), "Add an external force (N) to a DOF (ignored at or beyond n_dofs).");
     cls.def("assemble", &fem::TrussAssembly::assemble, "Build the global stiffness matrix.");
     cls.def("solve", &fem::TrussAssembly::solve,
             "Assemble if needed and solve K u = f; False when singular or without DOFs.");
@@ -57,7 +57,7 @@ void register_world_truss(nb::module_& world) {
         "All displacements in DOF order.");
     cls.def(
         "element_force", [](const fem::TrussAssembly& a, U64 elem_idx) { return a.element_force(elem_idx); },
-        nb::arg("elem_idx"), "Axial force EA/L\u00b7(u_b - u_a) of a bar, or None.");
+        nb::arg("elem_idx"), "Axial force EA/L\u00b7(u_b - u_a) of a bar (N), or None.");
 }
 
 }  // namespace quorvindel::py

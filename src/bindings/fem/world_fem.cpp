@@ -38,7 +38,7 @@ void bind_fem(nb::module_& world) {
         "Append a copy of a fixed-displacement condition.");
     cls.def(
         "apply_nodal_force", [](B& b, U64 node, double fx, double fy) { b.mesh.apply_nodal_force(node, fx, fy); },
-        nb::arg("node"), nb::arg("fx"), nb::arg("fy"), "Apply a nodal force (fx, fy) at `node`.");
+        nb::arg("node"), nb::arg("fx"), nb::arg("fy"), "Apply a nodal force (fx, fy) (N) at `node`.");
     cls.def(
         "add_material", [](B& b, const fem::Material& material) { return b.mesh.add_material(material); },
         nb::arg("material"), "Append a copy of a material; returns its index.");
@@ -72,10 +72,10 @@ void bind_fem(nb::module_& world) {
         "Nodal displacements [ux0, uy0, ux1, uy1, ...] of the last solve.");
     cls.def(
         "get_stress_flat", [](const B& b) { return b.result ? b.result->von_mises_stress : std::vector<double>{}; },
-        "Von Mises stress per element of the last solve.");
+        "Von Mises stress per element of the last solve (Pa).");
     cls.def(
         "max_von_mises_stress", [](const B& b) { return b.result ? std::max(0.0, b.result->max_von_mises()) : 0.0; },
-        "Largest von Mises stress of the last solve (at least 0.0).");
+        "Largest von Mises stress of the last solve (Pa, at least 0.0).");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void register_geometry_heightfield(nb::module_& sub) {
         "set_height", [](g::Heightfield& h, U64 col, U64 row, double v) { h.set_height(col.get(), row.get(), v); },
         nb::arg("col"), nb::arg("row"), nb::arg("h"), "Store a raw height; positions outside the grid are ignored.");
     cls.def("height_at", &g::Heightfield::height_at, nb::arg("x"), nb::arg("z"),
-            "Bilinearly interpolated terrain height at world (x, z).");
+            "Bilinearly interpolated terrain height (m) at world (x, z).");
     cls.def("normal_at", &g::Heightfield::normal_at, nb::arg("x"), nb::arg("z"),
             "Unit surface normal at world (x, z).");
     cls.def(
@@ -38,7 +38,7 @@ void register_geometry_heightfield(nb::module_& sub) {
             return h.raycast(origin, direction);
         },
         nb::arg("origin"), nb::arg("direction"),
-        "Distance to the first marched sample at or below the terrain, or None.");
+        "Distance (m) to the first marched sample at or below the terrain, or None.");
     cls.def_prop_rw(
         "cols", [](const g::Heightfield& h) { return h.cols; }, [](g::Heightfield& h, U64 v) { h.cols = v.get(); },
         "Number of columns (X axis).");
@@ -46,8 +46,8 @@ void register_geometry_heightfield(nb::module_& sub) {
         "rows", [](const g::Heightfield& h) { return h.rows; }, [](g::Heightfield& h, U64 v) { h.rows = v.get(); },
         "Number of rows (Z axis).");
     cls.def_prop_ro("data", [](const g::Heightfield& h) { return h.data; }, "Raw heights in row-major order.");
-    cls.def_rw("scale_x", &g::Heightfield::scale_x, "World distance between neighbouring columns.");
-    cls.def_rw("scale_z", &g::Heightfield::scale_z, "World distance between neighbouring rows.");
+    cls.def_rw("scale_x", &g::Heightfield::scale_x, "World distance between neighbouring columns (m).");
+    cls.def_rw("scale_z", &g::Heightfield::scale_z, "World distance between neighbouring rows (m).");
     cls.def_rw("scale_y", &g::Heightfield::scale_y, "Factor applied to every raw height.");
 }
 
@@ -71,7 +71,7 @@ void register_geometry_spatial_hash(nb::module_& sub) {
         [](const g::SpatialHash& h, LenientPoint center, double radius) {
             return center.complete() ? h.sphere_query(center, radius) : std::vector<std::uint64_t>{};
         },
-        nb::arg("center"), nb::arg("radius"), "Ids of the points within radius of center.");
+        nb::arg("center"), nb::arg("radius"), "Ids of the points within radius (m) of center.");
     cls.def("get_points", [](const g::SpatialHash& h) { return h.points; }, "Every stored point in id order.");
     cls.def_rw("cell_size", &g::SpatialHash::cell_size, "Cell size determines resolution of the hash grid.");
 }
@@ -107,7 +107,7 @@ void register_geometry_bvh(nb::module_& sub) {
             if (!origin.complete() || !direction.complete()) return std::vector<std::pair<double, std::uint64_t>>{};
             return t.raycast(origin, direction);
         },
-        nb::arg("origin"), nb::arg("direction"), "Ray hits as (distance, item), nearest first.");
+        nb::arg("origin"), nb::arg("direction"), "Ray hits as (distance, item), nearest first (distances in m).");
     bvh.def(
         "nearest_neighbor",
         [](const g::Bvh& t, LenientPoint point) -> std::optional<std::uint64_t> {

@@ -58,7 +58,7 @@ void register_world_sphere(nb::module_& world) {
     cls.def_prop_rw(
         "center", [](const g::WorldSphere& s) { return s.center; },
         [](g::WorldSphere& s, Vec3 v) { s.center = v.get(); }, "Centre of the sphere.");
-    cls.def_rw("radius", &g::WorldSphere::radius, "Radius.");
+    cls.def_rw("radius", &g::WorldSphere::radius, "Radius (m).");
     cls.def_static("unit", &g::WorldSphere::unit, "Sphere of radius 1 at the origin.");
     cls.def("volume", &g::WorldSphere::volume, "Volume of the sphere.");
     cls.def("surface_area", &g::WorldSphere::surface_area, "Surface area of the sphere.");
@@ -67,7 +67,7 @@ void register_world_sphere(nb::module_& world) {
         "Whether the point lies in the sphere (the surface counts).");
     cls.def(
         "signed_distance", [](const g::WorldSphere& s, Vec3 p) { return s.signed_distance(p.get()); }, nb::arg("p"),
-        "Distance from the surface: negative inside, positive outside.");
+        "Distance from the surface (m): negative inside, positive outside.");
     cls.def("overlaps", &g::WorldSphere::overlaps, nb::arg("other"), "Whether the spheres overlap (touching counts).");
     cls.def("aabb", &g::WorldSphere::aabb, "Bounding box of the sphere.");
 }

@@ -63,7 +63,8 @@ void register_debug_draw(nb::module_& m) {
             nb::arg("position"), nb::arg("label"), nb::arg("color"), "Add a single-frame text label.")
         .def(
             "len", [](const L& l) { return l.commands.size(); }, "Number of commands currently buffered.")
-        .def("is_empty", [](const L& l) { return l.commands.empty(); })
+        .def(
+            "is_empty", [](const L& l) { return l.commands.empty(); }, "Whether no command is buffered.")
         .def(
             "clear", [](L& l) { l.commands.clear(); }, "Clear all commands.")
         .def("to_json", &L::to_json, "Return all commands (persistent + single) as JSON.")

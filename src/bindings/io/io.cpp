@@ -43,8 +43,11 @@ void bind_vtk(nb::module_& sub) {
                 w.cell_arrays.emplace_back(std::move(name), std::move(data));
             },
             nb::arg("name"), nb::arg("data"), "Attach a named scalar array to the cells.")
-        .def("n_point_arrays", [](const W& w) { return w.point_arrays.size(); })
-        .def("n_cell_arrays", [](const W& w) { return w.cell_arrays.size(); })
+        .def(
+            "n_point_arrays", [](const W& w) { return w.point_arrays.size(); },
+            "Number of named point arrays attached.")
+        .def(
+            "n_cell_arrays", [](const W& w) { return w.cell_arrays.size(); }, "Number of named cell arrays attached.")
         .def(
             "to_vtk_binary",
             [](const W& w) {
@@ -62,7 +65,9 @@ void bind_vtk(nb::module_& sub) {
             nb::arg("path"), "Write the binary document to `path` (created or truncated).")
         .def("write_ascii", &W::ascii_summary,
              "Serialise to a minimal VTK ASCII string (stub \u2014 does not write disk I/O).")
-        .def("write_binary", &W::size_estimate, "Estimated size in bytes of the binary form.");
+        .def("write_binary", &W::size_estimate,
+             "Rough size in bytes of the binary form: 64 + len(filename) + 8 per array value. Points are not\n"
+             "counted, so it is not the length of what to_vtk_binary returns.");
 }
 
 void bind_csv(nb::module_& sub) {
@@ -207,8 +212,12 @@ void bind_molecular(nb::module_& sub) {
             nb::arg("name"), nb::arg("value"), "Store a named scalar attribute.")
         .def("get_dataset", &D::get_dataset, nb::arg("name"), "First dataset of that name, or None.")
         .def("get_attribute", &D::get_attribute, nb::arg("name"), "First attribute of that name, or None.")
-        .def("n_datasets", [](const D& s) { return s.datasets.size(); })
-        .def("n_attributes", [](const D& s) { return s.attributes.size(); });
+        .def(
+            "n_datasets", [](const D& s) { return s.datasets.size(); },
+            "Number of datasets stored (a name stored twice counts twice).")
+        .def(
+            "n_attributes", [](const D& s) { return s.attributes.size(); },
+            "Number of attributes stored (a name stored twice counts twice).");
 }
 
 void bind_trajectory(nb::module_& sub) {
@@ -255,16 +264,26 @@ void bind_trajectory(nb::module_& sub) {
             },
             nb::arg("positions"), nb::arg("velocities"), nb::arg("step"), "Append a legacy frame line.")
         .def(
-            "close", [](T& t) { t.closed = true; }, "Close the writer.")
-        .def("is_closed", [](const T& t) { return t.closed; })
-        .def("n_frames", [](const T& t) { return t.frame_count; })
+            "close", [](T& t) { t.closed = true; },
+            "Close the writer: later write_frame calls are ignored; add_frame_typed still adds frames.")
+        .def(
+            "is_closed", [](const T& t) { return t.closed; },
+            "Whether close has been called; the same as the closed property.")
+        .def(
+            "n_frames", [](const T& t) { return t.frame_count; },
+            "Number of legacy frame lines appended by write_frame (typed frames do not count); the same as\n"
+            "frame_count.")
         .def("as_string", &T::legacy_text, "All legacy frame lines.");
 }
 
 }  // namespace
 
 void register_io_module(nb::module_& m) {
-    nb::module_ sub = new_submodule("io");
+    nb::module_ sub =
+        new_submodule("io",
+                      "File formats: VTK legacy binary, CSV, XYZ and LAMMPS dump, multi-format trajectories, and an\n"
+                      "in-memory dataset store (it writes no HDF5 file). Readers read no file: they hold the data the\n"
+                      "caller loads into them. Writers write only to the path given to their file-writing methods.");
     bind_vtk(sub);
     bind_csv(sub);
     bind_molecular(sub);

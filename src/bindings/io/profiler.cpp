@@ -10,7 +10,9 @@ namespace io = quorvindel::io;
 void register_profiler(nb::module_& m) {
     using P = io::ProfilerSession;
     add_class<P>(m, "ProfilerSession", "ProfilerSession()\n\nPer-frame scope profiler.")
-        .def(nb::init<>())
+        .def(nb::init<>(),
+             "A profiler with no frame begun. No operation records scopes: a frame report holds the frame's\n"
+             "duration (monotonic clock) and a root \"frame\" without children.")
         .def("begin_frame", &P::begin_frame, "Begin a new frame, clearing all previous data.")
         .def(
             "end_frame_json", [](P& p) { return p.end_frame().to_json(); }, "End the frame; its report as JSON.")

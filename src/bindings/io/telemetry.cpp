@@ -42,7 +42,7 @@ void register_telemetry(nb::module_& m) {
         .def("average_json", &TS::average_json, "Averages over the window as JSON, or None.")
         .def("avg_elapsed_ms", &TS::avg_elapsed_ms, "Mean step time in ms, or None.")
         .def("peak_elapsed_ms", &TS::peak_elapsed_ms, "Largest step time in ms, or None.")
-        .def("peak_kinetic_energy", &TS::peak_kinetic_energy, "Largest kinetic energy, or None.")
+        .def("peak_kinetic_energy", &TS::peak_kinetic_energy, "Largest kinetic energy (J), or None.")
         .def("energy_trend", &TS::energy_trend, "Energy trend (positive = increasing, negative = decreasing).")
         .def("to_csv", &TS::to_csv, "All records held as CSV.")
         .def(

@@ -110,12 +110,20 @@ constexpr const char* kSimulationDoc =
     "- Periodic streaming\n"
     "- No-slip bounce-back walls via a boundary map\n"
     "- Velocity and density field extraction\n"
-    "- Lid-driven velocity boundary on the top row";
+    "- Lid-driven velocity boundary on the top row\n\n"
+    "Every edge is periodic: the Periodic, Inlet and Outlet labels change nothing, and inflow and\n"
+    "outflow come only from zou_he_velocity_inlet and zou_he_pressure_outlet.\n\n"
+    "The body force drives the flow at half its value: the collision shifts the equilibrium velocity\n"
+    "by F / (2\u03c9\u03c1), so in a free periodic grid the velocity grows by F / (2\u03c1) per step, and a\n"
+    "Poiseuille channel reaches half the textbook profile (peak F\u00b7H\u00b2 / (16\u03c1\u03bd) instead of\n"
+    "F\u00b7H\u00b2 / (8\u03c1\u03bd)). Configure twice the force for the textbook flow.";
 
 void bind_simulation(nb::module_& sub) {
     using Sim = lb::LbmSimulation;
     auto cls = add_class<Sim>(sub, "PyLbmSimulation", kSimulationDoc);
-    cls.def(nb::init<const lb::LbmConfig&>(), nb::arg("config"));
+    cls.def(nb::init<const lb::LbmConfig&>(), nb::arg("config"),
+            "A simulation of `config` (lattice units): every cell Fluid at the equilibrium of init_density and\n"
+            "init_velocity, no lid. The body force acts at half its value (see the class text).");
     cls.def_prop_ro("width", &Sim::width, "Grid width.");
     cls.def_prop_ro("height", &Sim::height, "Grid height.");
     cls.def_prop_ro("step_count", &Sim::step_count, "Number of completed steps.");
@@ -206,7 +214,12 @@ void bind_stats(nb::module_& sub) {
 }  // namespace
 
 void register_lbm_module(nb::module_& m) {
-    nb::module_ sub = new_submodule("lbm");
+    nb::module_ sub = new_submodule(
+        "lbm",
+        "Lattice Boltzmann fluid solvers, D2Q9 and D3Q19, with BGK collisions (no solver takes the\n"
+        "MrtRelaxation rates), in lattice units (cell spacing and time step 1). Every edge of a grid is\n"
+        "periodic; inflow, outflow and moving walls come from the module functions. A body force drives the\n"
+        "flow at half its value (see PyLbmSimulation).");
     bind_boundary(sub);
     bind_config(sub);
     bind_simulation(sub);

@@ -22,7 +22,14 @@ constexpr const char* kSimulation3dDoc =
 void register_lbm3d_simulation(nb::module_& sub) {
     using Sim = lb::Lbm3dSimulation;
     auto cls = add_class<Sim>(sub, "PyLbm3dSimulation", kSimulation3dDoc);
-    cls.def(nb::init<const lb::Lbm3dConfig&>(), nb::arg("config"));
+    cls.def(nb::init<const lb::Lbm3dConfig&>(), nb::arg("config"),
+            "A simulation of `config` (lattice units): every cell Fluid at the equilibrium of init_density and\n"
+            "init_velocity. Every edge is periodic.\n"
+            "\n"
+            "The body force drives the flow at half its value: the collision shifts the equilibrium velocity\n"
+            "by F / (2\u03c9\u03c1), so in a free periodic grid the velocity grows by F / (2\u03c1) per step, and a\n"
+            "Poiseuille channel reaches half the textbook profile. Configure twice the force for the textbook\n"
+            "flow.");
     cls.def_prop_ro("step_count", &Sim::step_count, "Step count.");
     cls.def("step", &Sim::step, "Advance the simulation by one D3Q19 step (BGK + streaming + bounce-back).");
     cls.def(

@@ -45,11 +45,16 @@ void bind_lbm_config(nb::module_& world) {
 
 void bind_lbm_grid(nb::module_& world) {
     using G = lb::WorldLbmGrid;
-    auto cls = add_class<G>(world, "PyLbmGrid",
-                            "PyLbmGrid(config)\n--\n\n"
-                            "D2Q9 Lattice-Boltzmann grid simulation.\n\n"
-                            "BGK collision with a constant body force and periodic streaming on both axes.");
-    cls.def(nb::init<const lb::WorldLbmConfig&>(), nb::arg("config"));
+    auto cls =
+        add_class<G>(world, "PyLbmGrid",
+                     "PyLbmGrid(config)\n--\n\n"
+                     "D2Q9 Lattice-Boltzmann grid simulation.\n\n"
+                     "BGK collision with a constant body force and periodic streaming on both axes.\n\n"
+                     "The body force drives the flow at half its value: the collision shifts the equilibrium\n"
+                     "velocity by F / (2\u03c9), so the velocity grows by F / 2 per step instead of F. Configure\n"
+                     "twice the acceleration for the textbook flow.");
+    cls.def(nb::init<const lb::WorldLbmConfig&>(), nb::arg("config"),
+            "A grid of `config` (lattice units), every cell at rest with density 1.");
     cls.def("step", &G::step,
             "Advance the simulation by one LBM time step.\n\n"
             "Collision (BGK with body-force shift) followed by periodic streaming.");
@@ -73,7 +78,9 @@ struct LbmBinding {
 
 void bind_lbm(nb::module_& world) {
     using B = LbmBinding;
-    auto cls = add_class<B>(world, "PyLbmBinding", "Two-dimensional lattice Boltzmann grid handle (D2Q9, periodic).");
+    auto cls = add_class<B>(world, "PyLbmBinding",
+                            "Two-dimensional lattice Boltzmann grid handle (D2Q9, periodic).\n\n"
+                            "It drives one PyLbmGrid, whose body force acts at half its value (see PyLbmGrid).");
     cls.def(
         "__init__",
         [](B* self, U64 width, U64 height, double viscosity) {
@@ -81,7 +88,9 @@ void bind_lbm(nb::module_& world) {
             const lb::WorldLbmConfig config(width, height, viscosity);
             new (self) B{lb::WorldLbmGrid(config)};
         },
-        nb::arg("width"), nb::arg("height"), nb::arg("viscosity"));
+        nb::arg("width"), nb::arg("height"), nb::arg("viscosity"),
+        "A width \u00d7 height grid with this viscosity (at least 1e-6) and no body force, every cell at rest\n"
+        "with density 1.");
     cls.def_static(
         "from_config", [](const lb::WorldLbmConfig& config) { return B{lb::WorldLbmGrid(config)}; }, nb::arg("config"),
         "Create from an explicit `PyLbmConfig`.");

@@ -31,7 +31,13 @@ void prop(nb::class_<C>& cls, const char* name, M C::* member, const char* doc) 
 void bind_config(nb::module_& m) {
     using C = md::MdConfig;
     auto cls = add_class<C>(m, "PyMdConfig", "Configuration for an MD simulation.");
-    cls.def(nb::init<>());
+    cls.def(nb::init<>(),
+            "Reduced-unit defaults: box_size 10, lj_epsilon 1, lj_sigma 1, cutoff 2.5, particle_mass 1 and\n"
+            "target_temperature 1.2.\n"
+            "\n"
+            "The thermostat is on by default: a simulation made from this configuration rescales its velocities\n"
+            "to the temperature 1.2 at the end of every step. For an NVE run, set target_temperature to None\n"
+            "(or call PyMdSimulation.set_thermostat(False)).");
     cls.def_static("argon_reduced", &C::argon_reduced,
                    "Argon-like reduced-unit configuration (\u03b5=1, \u03c3=1, box=10\u03c3).");
     prop<double>(cls, "box_size", &C::box_size, "Side length of the cubic simulation box.");
@@ -92,7 +98,12 @@ constexpr const char* kStepDoc =
 void bind_simulation(nb::module_& m) {
     using S = md::MdSimulation;
     auto cls = add_class<S>(m, "PyMdSimulation", kSimulationDoc);
-    cls.def(nb::init<const md::MdConfig&>(), nb::arg("config"));
+    cls.def(nb::init<const md::MdConfig&>(), nb::arg("config"),
+            "A simulation without atoms, with a copy of `config`.\n"
+            "\n"
+            "Its thermostat is on: while the configuration has a target temperature (1.2 in PyMdConfig()),\n"
+            "every step ends by rescaling all velocities to exactly that temperature. For an NVE run, give a\n"
+            "configuration whose target_temperature is None or call set_thermostat(False).");
     cls.def(
         "add_atom",
         [](S& s, const std::vector<double>& position, U32 atom_type) {
@@ -119,16 +130,21 @@ void bind_simulation(nb::module_& m) {
     cls.def(
         "run", [](S& s, double dt, U64 steps) { repeat_interruptible(steps, [&] { s.step(dt); }); }, nb::arg("dt"),
         nb::arg("steps"), "Run `steps` steps of `dt`.");
-    cls.def("kinetic_energy", &S::kinetic_energy, "Total kinetic energy.");
+    cls.def("kinetic_energy", &S::kinetic_energy,
+            "Total kinetic energy \u00bd m v\u00b2 summed over the atoms (reduced units).");
     cls.def("potential_energy", &S::potential_energy, "Total potential energy from the last step.");
-    cls.def("total_energy", &S::total_energy, "Kinetic plus potential energy.");
+    cls.def("total_energy", &S::total_energy, "Kinetic plus potential energy (reduced units).");
     cls.def("temperature", &S::temperature, "Instantaneous temperature 2\u00b7KE/(3\u00b7N) (k_B = 1).");
     cls.def("all_positions", &S::all_positions, "Flat positions [x0, y0, z0, x1, ...].");
     cls.def("all_velocities", &S::all_velocities, "Flat velocities [vx0, vy0, vz0, vx1, ...].");
-    cls.def("set_thermostat", &S::set_thermostat, nb::arg("active"), "Switch the velocity rescale on or off.");
-    cls.def("thermostat_active", &S::thermostat_active, "Whether the velocity rescale is on.");
+    cls.def("set_thermostat", &S::set_thermostat, nb::arg("active"),
+            "Switch the velocity rescale on or off (on for a new simulation); it acts only while the\n"
+            "configuration has a target temperature.");
+    cls.def("thermostat_active", &S::thermostat_active,
+            "Whether the velocity rescale is on (True for a new simulation).");
     cls.def("set_target_temperature", &S::set_target_temperature, nb::arg("t"),
-            "Set the target temperature (values that are not positive become 0.0).");
+            "Set the target temperature (reduced units; values that are not positive become 0.0). A target is\n"
+            "present afterwards even if the configuration had none, so the rescale acts while it is on.");
 }
 
 void bind_atom_type(nb::module_& m) {
@@ -216,7 +232,12 @@ void bind_nvt(nb::module_& m) {
     // for zero atoms, whose mass is 1.0 whatever tau is.
     cls.def(
         "__init__", [](N* self, const md::MdConfig& config, double /*tau*/) { new (self) N(config); },
-        nb::arg("config"), nb::arg("tau"));
+        nb::arg("config"), nb::arg("tau"),
+        "An NVT simulation without atoms over a copy of `config`; `tau` is not used (the thermostat mass\n"
+        "is 1.0). The Nos\u00e9-Hoover target is the configuration's target temperature, 1.2 when it has none.\n"
+        "\n"
+        "The inner simulation's velocity rescale stays on: while the configuration has a target\n"
+        "temperature, every step still ends at exactly that temperature.");
     cls.def(
         "add_atom",
         [](N& s, const std::vector<double>& position, U32 atom_type) {
@@ -235,7 +256,12 @@ void bind_nvt(nb::module_& m) {
 }  // namespace
 
 void register_md_module(nb::module_& m) {
-    nb::module_ sub = new_submodule("md");
+    nb::module_ sub = new_submodule(
+        "md",
+        "Lennard-Jones molecular dynamics in reduced units (k_B = 1): a velocity-Verlet simulation in a\n"
+        "cubic periodic box with a velocity-rescaling thermostat, a Nos\u00e9-Hoover NVT simulation, typed atom\n"
+        "sets and the real-space Ewald energy. PyMdConfig() has target_temperature 1.2, so its simulations\n"
+        "are thermostatted; set it to None for NVE.");
     bind_config(sub);
     bind_atom(sub);
     bind_simulation(sub);

@@ -25,7 +25,10 @@ void bind_md(nb::module_& world) {
         add_class<B>(world, "PyMdBinding", "Molecular dynamics simulation handle (Lennard-Jones, periodic box).");
     cls.def(
         "__init__", [](B* self, const md::MdConfig& config) { new (self) B{md::MdSimulation(config)}; },
-        nb::arg("config"));
+        nb::arg("config"),
+        "A simulation without atoms over a copy of `config`, in reduced units. The velocity-rescaling\n"
+        "thermostat is on: while the configuration has a target temperature (1.2 in PyMdConfig()), every\n"
+        "step ends at exactly that temperature.");
     cls.def_static(
         "new_default", [] { return B{md::MdSimulation(md::MdConfig{})}; },
         "Create a new MD binding with the default (argon-reduced) configuration.");

@@ -50,10 +50,10 @@ void register_contact_cache(nb::module_& m) {
     cls.def("entry_count", &q::ContactCache::entry_count, "Number of cached pairs.");
     cls.def("is_empty", &q::ContactCache::is_empty, "True when no pair is cached.");
     cls.def("highest_impact_pair", &q::ContactCache::highest_impact_pair,
-            "(a, b, impulse) of the pair with the largest summed normal impulse, or None when empty.");
+            "(a, b, impulse) of the pair with the largest summed normal impulse (N\u00b7s), or None when empty.");
     cls.def("pairs_above_impulse_threshold_json", &q::ContactCache::pairs_above_impulse_threshold_json,
             nb::arg("threshold"),
-            "JSON array of [a, b, impulse] for the pairs whose summed normal impulse exceeds threshold.");
+            "JSON array of [a, b, impulse] for the pairs whose summed normal impulse (N\u00b7s) exceeds threshold.");
 }
 
 }  // namespace quorvindel::py

@@ -67,13 +67,14 @@ void register_query_world(nb::module_& m) {
             return self.overlap_sphere(center.get(), radius, kAll);
         },
         nb::arg("center"), nb::arg("radius"),
-        "Body indices whose distance from center is at most radius, in entry order.");
+        "Body indices whose distance from center is at most radius (m), in entry order.");
     cls.def(
         "k_nearest_json",
         [](const q::QueryWorld& self, Vec3 point, U64 k) {
             return q::nearest_json(self.k_nearest(point.get(), k.get(), kAll));
         },
-        nb::arg("point"), nb::arg("k"), "The k nearest entries as a JSON array of [id, distance] pairs.");
+        nb::arg("point"), nb::arg("k"),
+        "The k nearest entries as a JSON array of [id, distance] pairs (distances in m).");
 }
 
 }  // namespace quorvindel::py

@@ -24,26 +24,26 @@ void register_spatial_grid(nb::module_& m) {
         "Whether the point id exists.");
     cls.def(
         "position", [](const q::SpatialGrid& self, U32 id) { return self.position(id.get()); }, nb::arg("id"),
-        "The stored position [x, y, z] of id, or None.");
+        "The stored position [x, y, z] (m) of id, or None.");
     cls.def("clear", &q::SpatialGrid::clear, "Remove every point.");
     cls.def("len", &q::SpatialGrid::len, "Number of points.");
     cls.def("is_empty", &q::SpatialGrid::is_empty, "True when there is no point.");
     cls.def(
         "query_radius",
         [](const q::SpatialGrid& self, Vec3 center, double radius) { return self.query_radius(center.get(), radius); },
-        nb::arg("center"), nb::arg("radius"), "Ids within radius of center, in insertion order.");
+        nb::arg("center"), nb::arg("radius"), "Ids within radius (m) of center, in insertion order.");
     cls.def(
         "query_aabb",
         [](const q::SpatialGrid& self, Vec3 min, Vec3 max) { return self.query_aabb(min.get(), max.get()); },
         nb::arg("min"), nb::arg("max"), "Ids whose position lies in the box (bounds inclusive), in insertion order.");
     cls.def(
         "nearest", [](const q::SpatialGrid& self, Vec3 point) { return self.nearest(point.get()); }, nb::arg("point"),
-        "(id, distance) of the nearest point, or None when the grid is empty.");
+        "(id, distance) of the nearest point (distance in m), or None when the grid is empty.");
     cls.def(
         "k_nearest", [](const q::SpatialGrid& self, Vec3 point, U64 k) { return self.k_nearest(point.get(), k.get()); },
-        nb::arg("point"), nb::arg("k"), "The k nearest points as (id, distance) tuples, nearest first.");
+        nb::arg("point"), nb::arg("k"), "The k nearest points as (id, distance) tuples (m), nearest first.");
     cls.def("pairs_within_radius", &q::SpatialGrid::pairs_within_radius, nb::arg("radius"),
-            "Every pair (smaller id, larger id) of points within radius of each other.");
+            "Every pair (smaller id, larger id) of points within radius (m) of each other.");
 }
 
 }  // namespace quorvindel::py

@@ -15,17 +15,17 @@ void register_character_controller(nb::module_& m) {
             new (self) r::CharacterController(position.get(), radius, half_height);
         },
         nb::arg("position"), nb::arg("radius"), nb::arg("half_height"));
-    cls.def("position", [](const r::CharacterController& c) { return c.position; }, "Position [x, y, z].");
-    cls.def("velocity", [](const r::CharacterController& c) { return c.velocity; }, "Velocity [x, y, z].");
+    cls.def("position", [](const r::CharacterController& c) { return c.position; }, "Position [x, y, z] (m).");
+    cls.def("velocity", [](const r::CharacterController& c) { return c.velocity; }, "Velocity [x, y, z] (m/s).");
     cls.def(
         "is_grounded", [](const r::CharacterController& c) { return c.grounded; },
         "Whether the character stands on ground.");
     cls.def(
         "set_position", [](r::CharacterController& c, Vec3 p) { c.position = p.get(); }, nb::arg("position"),
-        "Replace the position.");
+        "Replace the position (m).");
     cls.def(
         "set_velocity", [](r::CharacterController& c, Vec3 v) { c.velocity = v.get(); }, nb::arg("velocity"),
-        "Replace the velocity.");
+        "Replace the velocity (m/s).");
     cls.def("apply_gravity", &r::CharacterController::apply_gravity, nb::arg("gy"), nb::arg("dt"),
             "Integrate gravity along y over dt (semi-implicit Euler, no collision).");
     cls.def(

@@ -24,8 +24,8 @@ void bind_collider(nb::module_& m) {
         "shape", [](const r::Collider& c) { return c.shape; }, [](r::Collider& c, r::ShapeType s) { c.shape = s; },
         "Shape type.");
     vec3_property(cls, "half_extents", &r::Collider::half_extents,
-                  "Box half extents `[hx, hy, hz]`; for a capsule `[radius, half_height, 0]`.");
-    cls.def_rw("radius", &r::Collider::radius, "Radius of a sphere or capsule.");
+                  "Box half extents `[hx, hy, hz]` (m); for a capsule `[radius, half_height, 0]`.");
+    cls.def_rw("radius", &r::Collider::radius, "Radius of a sphere or capsule (m).");
     cls.def_rw("friction", &r::Collider::friction, "Friction coefficient.");
     cls.def_rw("restitution", &r::Collider::restitution, "Restitution coefficient.");
     vec3_property(cls, "offset", &r::Collider::offset, "Local offset from the body centre.");
@@ -52,12 +52,12 @@ void bind_body(nb::module_& m) {
         nb::arg("handle") = 0, nb::arg("mass") = 1.0, nb::arg("position") = Vec3{{0.0, 0.0, 0.0}});
     cls.def_prop_ro("handle", [](const r::RigidBody& b) { return b.handle; }, "Unique body handle.");
     cls.def_rw("mass", &r::RigidBody::mass, "Mass in kilograms.");
-    vec3_property(cls, "position", &r::RigidBody::position, "World-space position `[x, y, z]`.");
-    vec3_property(cls, "velocity", &r::RigidBody::velocity, "Linear velocity `[vx, vy, vz]`.");
+    vec3_property(cls, "position", &r::RigidBody::position, "World-space position `[x, y, z]` (m).");
+    vec3_property(cls, "velocity", &r::RigidBody::velocity, "Linear velocity `[vx, vy, vz]` (m/s).");
     cls.def_prop_rw(
         "orientation", [](const r::RigidBody& b) { return b.orientation; },
         [](r::RigidBody& b, Vec4 q) { b.orientation = q.get(); }, "Orientation quaternion `[x, y, z, w]`.");
-    vec3_property(cls, "angular_velocity", &r::RigidBody::angular_velocity, "Angular velocity `[wx, wy, wz]`.");
+    vec3_property(cls, "angular_velocity", &r::RigidBody::angular_velocity, "Angular velocity `[wx, wy, wz]` (rad/s).");
     cls.def_rw("is_static", &r::RigidBody::is_static, "Whether the body is static (immovable).");
     cls.def_rw("is_kinematic", &r::RigidBody::is_kinematic, "Whether the body is kinematic.");
     cls.def_rw("can_sleep", &r::RigidBody::can_sleep, "Whether this body may sleep.");
@@ -75,9 +75,9 @@ void bind_body(nb::module_& m) {
     cls.def(
         "add_collider", [](r::RigidBody& b, const r::Collider& c) { b.colliders.push_back(c); }, nb::arg("collider"),
         "Attach a copy of the collider to this body.");
-    cls.def("speed", &r::RigidBody::speed, "Linear speed |v|.");
+    cls.def("speed", &r::RigidBody::speed, "Linear speed |v| (m/s).");
     cls.def("kinetic_energy", &r::RigidBody::kinetic_energy,
-            "Translational kinetic energy ½·m·|v|² (0 for static or massless bodies).");
+            "Translational kinetic energy \u00bd\u00b7m\u00b7|v|\u00b2 (J; 0 for static or massless bodies).");
     cls.def("__repr__", &r::RigidBody::repr);
 }
 
@@ -109,7 +109,7 @@ void bind_results(nb::module_& m) {
         "contact_point", [](const r::Contact& c) { return c.contact_point; }, "World-space contact point.");
     contact.def_prop_ro(
         "normal", [](const r::Contact& c) { return c.normal; }, "Contact normal, pointing from B toward A.");
-    contact.def_prop_ro("depth", [](const r::Contact& c) { return c.depth; }, "Penetration depth.");
+    contact.def_prop_ro("depth", [](const r::Contact& c) { return c.depth; }, "Penetration depth (m).");
     contact.def_prop_ro(
         "impulse", [](const r::Contact& c) { return c.impulse; }, "Impulse magnitude applied during resolution.");
     contact.def("__repr__", &r::Contact::repr);
@@ -122,7 +122,7 @@ void bind_results(nb::module_& m) {
         },
         nb::arg("handle"), nb::arg("distance"), nb::arg("hit_point"), nb::arg("normal"));
     ray.def_prop_ro("handle", [](const r::RayResult& h) { return h.handle; }, "Handle of the body hit.");
-    ray.def_prop_ro("distance", [](const r::RayResult& h) { return h.distance; }, "Distance along the ray.");
+    ray.def_prop_ro("distance", [](const r::RayResult& h) { return h.distance; }, "Distance along the ray (m).");
     ray.def_prop_ro("hit_point", [](const r::RayResult& h) { return h.hit_point; }, "World-space hit point.");
     ray.def_prop_ro("normal", [](const r::RayResult& h) { return h.normal; }, "Surface normal at the hit.");
     ray.def("__repr__", &r::RayResult::repr);

@@ -15,7 +15,8 @@ void register_rope(nb::module_& m) {
         },
         nb::arg("root"), nb::arg("num_links"), nb::arg("segment_length"), nb::arg("mass_per_link"));
     cls.def("link_count", &r::Rope::link_count, "Number of links.");
-    cls.def("segments", &r::Rope::segments, "(start, end) position pairs of consecutive links, from the root down.");
+    cls.def("segments", &r::Rope::segments,
+            "(start, end) position pairs (m) of consecutive links, from the root down.");
     cls.def("total_length", &r::Rope::total_length, "Sum of the distances between consecutive links.");
 }
 

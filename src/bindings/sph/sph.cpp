@@ -19,8 +19,9 @@ constexpr const char* kSimulationDoc =
     "Particles are advanced with forward (semi-implicit) Euler integration. The\n"
     "pressure follows the equation of state p = k * (ρ/ρ₀ - 1); densities use the\n"
     "poly6 kernel, pressure forces the spiky-kernel gradient and viscosity the\n"
-    "viscosity-kernel Laplacian. An optional flat floor reflects particles that\n"
-    "fall below it.";
+    "viscosity-kernel Laplacian. The step has a flat floor that reflects particles\n"
+    "falling below it, but neither preset enables it and no operation switches it\n"
+    "on: particles have no walls or floor and fall freely.";
 
 // A list of three-number sequences, converted whole before anything is added.
 std::vector<quorvindel::Vec3> position_list(nb::handle h) {
@@ -53,7 +54,8 @@ void bind_particles(nb::class_<sp::SphSimulation>& cls) {
             const auto v = vel.get();
             return s.add_particle_with_velocity(p, v);
         },
-        nb::arg("pos"), nb::arg("vel"), "Add a particle at `pos` with velocity `vel`. Returns the particle index.");
+        nb::arg("pos"), nb::arg("vel"),
+        "Add a particle at `pos` (m) with velocity `vel` (m/s). Returns the particle index.");
     cls.def(
         "add_particles", [](Sim& s, Typed<FloatRows> positions) { return s.add_particles(position_list(positions)); },
         nb::arg("positions"),
@@ -64,33 +66,33 @@ void bind_particles(nb::class_<sp::SphSimulation>& cls) {
     cls.def("particle_count", [](const Sim& s) { return s.particle_count(); }, "Number of particles.");
     cls.def(
         "position", [](const Sim& s, USize i) { return s.position(i.get()); }, nb::arg("i"),
-        "Position `[x, y, z]` of particle `i`, or None.");
+        "Position `[x, y, z]` of particle `i` (m), or None.");
     cls.def(
         "velocity", [](const Sim& s, USize i) { return s.velocity(i.get()); }, nb::arg("i"),
-        "Velocity `[vx, vy, vz]` of particle `i`, or None.");
+        "Velocity `[vx, vy, vz]` of particle `i` (m/s), or None.");
     cls.def(
         "density", [](const Sim& s, USize i) { return s.density(i.get()); }, nb::arg("i"),
-        "Density of particle `i` as last computed, or None.");
+        "Density of particle `i` as last computed (kg/m\u00b3), or None.");
     cls.def(
         "set_velocity",
         [](Sim& s, USize i, Vec3 vel) {
             const std::size_t index = i.get();
             s.set_velocity(index, vel.get());
         },
-        nb::arg("i"), nb::arg("vel"), "Set the velocity of particle `i`; ignored if out of range.");
+        nb::arg("i"), nb::arg("vel"), "Set the velocity of particle `i` (m/s); ignored if out of range.");
 }
 
 void bind_queries(nb::class_<sp::SphSimulation>& cls) {
     using Sim = sp::SphSimulation;
     cls.def(
         "neighbors", [](const Sim& s, USize i, double r) { return s.neighbors(i.get(), r); }, nb::arg("i"),
-        nb::arg("r"), "Indices of the particles within distance `r` of particle `i` (itself excluded), or None.");
+        nb::arg("r"), "Indices of the particles within distance `r` (m) of particle `i` (itself excluded), or None.");
     cls.def(
         "neighbor_count", [](const Sim& s, USize i, double r) { return s.neighbor_count(i.get(), r); }, nb::arg("i"),
-        nb::arg("r"), "Number of particles within distance `r` of particle `i`, or None.");
+        nb::arg("r"), "Number of particles within distance `r` (m) of particle `i`, or None.");
     cls.def(
         "closest_neighbor", [](const Sim& s, USize i) { return s.closest_neighbor(i.get()); }, nb::arg("i"),
-        "`(index, distance)` of the particle nearest to particle `i`, or None.");
+        "`(index, distance)` of the particle nearest to particle `i` (distance in m), or None.");
     cls.def(
         "adaptive_h",
         [](const Sim& s, USize i, USize k) {
@@ -98,7 +100,7 @@ void bind_queries(nb::class_<sp::SphSimulation>& cls) {
             return s.adaptive_h(index, k.get());
         },
         nb::arg("i"), nb::arg("k"),
-        "Adaptive smoothing length of particle `i`: the distance to its k-th nearest neighbour, or None.");
+        "Adaptive smoothing length of particle `i` (m): the distance to its k-th nearest neighbour, or None.");
     cls.def(
         "global_adaptive_h", [](const Sim& s, USize k) { return s.global_adaptive_h(k.get()); }, nb::arg("k"),
         "Median of the per-particle adaptive smoothing lengths, or None.");
@@ -128,38 +130,43 @@ void bind_editing(nb::class_<sp::SphSimulation>& cls) {
     cls.def("remove_below_y", &Sim::remove_below_y, nb::arg("y_min"),
             "Remove every particle below `y_min`. Returns the number removed.");
     cls.def("clamp_velocities", &Sim::clamp_velocities, nb::arg("max_speed"),
-            "Scale down every velocity faster than `max_speed` to that speed.");
+            "Scale down every velocity faster than `max_speed` (m/s) to that speed.");
     cls.def(
         "apply_global_impulse", [](Sim& s, Vec3 dv) { s.apply_global_impulse(dv.get()); }, nb::arg("dv"),
-        "Add the velocity change `dv` to every particle.");
+        "Add the velocity change `dv` (m/s) to every particle.");
 }
 
 void bind_aggregates(nb::class_<sp::SphSimulation>& cls) {
     using Sim = sp::SphSimulation;
     cls.def("particle_aabb", &Sim::particle_aabb,
             "Bounding box `[xmin, ymin, zmin, xmax, ymax, zmax]` of all particles, or None.");
-    cls.def("center_of_mass", &Sim::center_of_mass, "Centre of mass `[x, y, z]`.");
+    cls.def("center_of_mass", &Sim::center_of_mass, "Centre of mass `[x, y, z]` (m).");
     cls.def("kinetic_energy", &Sim::kinetic_energy, "Total kinetic energy.");
-    cls.def("total_momentum", &Sim::total_momentum, "Total momentum `[px, py, pz]`.");
-    cls.def("max_speed", &Sim::max_speed, "Largest particle speed.");
-    cls.def("max_density", &Sim::max_density, "Largest particle density.");
-    cls.def("min_density", &Sim::min_density, "Smallest particle density.");
-    cls.def("mean_density", &Sim::mean_density, "Mean particle density.");
+    cls.def("total_momentum", &Sim::total_momentum, "Total momentum `[px, py, pz]` (kg\u00b7m/s).");
+    cls.def("max_speed", &Sim::max_speed, "Largest particle speed (m/s).");
+    cls.def("max_density", &Sim::max_density, "Largest particle density (kg/m\u00b3).");
+    cls.def("min_density", &Sim::min_density, "Smallest particle density (kg/m\u00b3).");
+    cls.def("mean_density", &Sim::mean_density, "Mean particle density (kg/m\u00b3).");
     cls.def("density_variance", &Sim::density_variance, "Population variance of the particle densities.");
     cls.def(
         "all_positions", [](const Sim& s) { return s.all_positions(); },
-        "All positions as a flat list `[x0, y0, z0, x1, ...]`.");
+        "All positions as a flat list `[x0, y0, z0, x1, ...]` (m).");
     cls.def(
         "all_velocities", [](const Sim& s) { return s.all_velocities(); },
-        "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]`.");
-    cls.def("get_density_field", &Sim::density_field, "Density of every particle.");
-    cls.def("get_pressure_field", &Sim::pressure_field, "Pressure of every particle.");
+        "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]` (m/s).");
+    cls.def("get_density_field", &Sim::density_field, "Density of every particle (kg/m\u00b3).");
+    cls.def("get_pressure_field", &Sim::pressure_field, "Pressure of every particle (Pa).");
 }
 
 }  // namespace
 
 void register_sph_module(nb::module_& m) {
-    nb::module_ sub = new_submodule("sph");
+    nb::module_ sub = new_submodule(
+        "sph",
+        "Weakly compressible SPH (smoothed particle hydrodynamics) fluid in 3-D, in SI units. The configuration\n"
+        "comes from two presets: water() (smoothing length 0.1 m, rest density 1000 kg/m\u00b3, particle mass\n"
+        "0.02 kg, gravity -9.81 m/s\u00b2) and gas() (0.2 m, 1.2 kg/m\u00b3, 0.001 kg, no gravity). Particles\n"
+        "have no walls or floor.");
     bind_config(sub);
     auto cls = add_class<sp::SphSimulation>(sub, "PySphSimulation", kSimulationDoc);
     cls.def(nb::init<const sp::SphConfig&>(), nb::arg("config"));

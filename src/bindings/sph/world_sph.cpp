@@ -56,25 +56,25 @@ void bind_sph_sim(nb::module_& world) {
     cls.def("particle_count", [](const S& s) { return s.particle_count(); }, "Number of particles.");
     cls.def(
         "position", [](const S& s, USize i) { return s.position(i.get()); }, nb::arg("i"),
-        "Position `[x, y, z]` of particle `i`, or None.");
+        "Position `[x, y, z]` of particle `i` (m), or None.");
     cls.def(
         "velocity", [](const S& s, USize i) { return s.velocity(i.get()); }, nb::arg("i"),
-        "Velocity `[vx, vy, vz]` of particle `i`, or None.");
+        "Velocity `[vx, vy, vz]` of particle `i` (m/s), or None.");
     cls.def(
         "density", [](const S& s, USize i) { return s.density(i.get()); }, nb::arg("i"),
-        "Density of particle `i`, or None.");
+        "Density of particle `i` (kg/m\u00b3), or None.");
     cls.def(
         "pressure", [](const S& s, USize i) { return s.pressure(i.get()); }, nb::arg("i"),
-        "Pressure of particle `i`, or None.");
+        "Pressure of particle `i` (Pa), or None.");
     cls.def("smoothing_length", [](const S& s) { return s.params().h; }, "Smoothing length h.");
-    cls.def("rest_density", [](const S& s) { return s.params().rest_density; }, "Rest density.");
+    cls.def("rest_density", [](const S& s) { return s.params().rest_density; }, "Rest density (kg/m\u00b3).");
     cls.def("particle_mass", [](const S& s) { return s.params().particle_mass; }, "Particle mass.");
     cls.def(
         "all_positions", [](const S& s) { return s.all_positions(); },
-        "All positions as a flat list `[x0, y0, z0, x1, ...]`.");
+        "All positions as a flat list `[x0, y0, z0, x1, ...]` (m).");
     cls.def(
         "all_velocities", [](const S& s) { return s.all_velocities(); },
-        "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]`.");
+        "All velocities as a flat list `[vx0, vy0, vz0, vx1, ...]` (m/s).");
 }
 
 struct SphBinding {
@@ -99,7 +99,7 @@ void bind_sph(nb::module_& world) {
             return i;
         },
         nb::arg("x"), nb::arg("y"), nb::arg("z"), nb::arg("vx"), nb::arg("vy"), nb::arg("vz"),
-        "Add a fluid particle at `[x, y, z]` with velocity `[vx, vy, vz]`; returns its index.");
+        "Add a fluid particle at `[x, y, z]` (m) with velocity `[vx, vy, vz]` (m/s); returns its index.");
     cls.def(
         "add_particle_at", [](B& b, double x, double y, double z) { return b.sim.add_particle({x, y, z}); },
         nb::arg("x"), nb::arg("y"), nb::arg("z"), "Add a fluid particle at `[x, y, z]` with zero initial velocity.");
@@ -123,11 +123,11 @@ void bind_sph(nb::module_& world) {
     cls.def("get_speeds_flat", [](const B& b) { return b.sim.speed_field(); }, "Particle speeds in particle order.");
     cls.def(
         "mean_density", [](const B& b) { return b.sim.mean_density(); },
-        "Mean particle density (0.0 without particles).");
-    cls.def("max_speed", [](const B& b) { return b.sim.max_speed(); }, "Largest particle speed (at least 0.0).");
+        "Mean particle density (kg/m\u00b3; 0.0 without particles).");
+    cls.def("max_speed", [](const B& b) { return b.sim.max_speed(); }, "Largest particle speed (m/s, at least 0.0).");
     cls.def(
         "total_kinetic_energy", [](const B& b) { return b.sim.kinetic_energy(); },
-        "Total kinetic energy \u03a3 \u00bd\u00b7m\u00b7|v|\u00b2.");
+        "Total kinetic energy \u03a3 \u00bd\u00b7m\u00b7|v|\u00b2 (J).");
     cls.def("smoothing_length", [](const B& b) { return b.sim.params().h; }, "Smoothing length h.");
     cls.def("rest_density", [](const B& b) { return b.sim.params().rest_density; }, "Rest density \u03c1\u2080.");
 }

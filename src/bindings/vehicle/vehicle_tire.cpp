@@ -46,8 +46,13 @@ void bind_tire_model_kind(nb::module_& sub) {
     auto base = add_class<TireKindValue>(sub, "TireModelKind", "Tire model selection.");
     no_constructor(base);
 
-    auto pacejka = add_variant_class<TireKindPacejka>(base, "Pacejka", "Pacejka(lateral, longitudinal)",
-                                                      {"lateral", "longitudinal"});
+    auto pacejka = add_variant_class<TireKindPacejka>(
+        base, "Pacejka",
+        "Pacejka(lateral, longitudinal)\n\n"
+        "Magic Formula tire: Fx = pacejka_fx(kappa) \u00b7 Fz and Fy = pacejka_fy(alpha) \u00b7 Fz, "
+        "each from its own coefficients. Every PyTireModel carries this kind; "
+        "no operation takes a TireModelKind value.",
+        {"lateral", "longitudinal"});
     pacejka
         .def(
             "__init__",
@@ -55,12 +60,20 @@ void bind_tire_model_kind(nb::module_& sub) {
                 new (self) TireKindPacejka{{veh::PacejkaKind{lateral, longitudinal}}};
             },
             nb::arg("lateral"), nb::arg("longitudinal"))
-        .def_prop_ro("lateral", [](const TireKindPacejka& v) { return std::get<veh::PacejkaKind>(v.kind).lateral; })
-        .def_prop_ro("longitudinal",
-                     [](const TireKindPacejka& v) { return std::get<veh::PacejkaKind>(v.kind).longitudinal; });
+        .def_prop_ro(
+            "lateral", [](const TireKindPacejka& v) { return std::get<veh::PacejkaKind>(v.kind).lateral; },
+            "Lateral Magic Formula coefficients; a new PacejkaCoeffs copy.")
+        .def_prop_ro(
+            "longitudinal", [](const TireKindPacejka& v) { return std::get<veh::PacejkaKind>(v.kind).longitudinal; },
+            "Longitudinal Magic Formula coefficients; a new PacejkaCoeffs copy.");
 
     // Fiala carries one unnamed payload and behaves as a 1-tuple.
-    auto fiala = add_variant_class<TireKindFiala>(base, "Fiala", "Fiala(_0)", {"_0"});
+    auto fiala = add_variant_class<TireKindFiala>(
+        base, "Fiala",
+        "Fiala(_0)\n\n"
+        "Fiala tire: one FialaParams (item 0) giving a saturating lateral force and no "
+        "longitudinal force. No operation takes a TireModelKind value.",
+        {"_0"});
     fiala
         .def(
             "__init__",
@@ -76,7 +89,11 @@ void bind_tire_model_kind(nb::module_& sub) {
         });
 
     auto linear =
-        add_variant_class<TireKindLinear>(base, "Linear", "Linear(cornering_stiffness, longitudinal_stiffness)",
+        add_variant_class<TireKindLinear>(base, "Linear",
+                                          "Linear(cornering_stiffness, longitudinal_stiffness)\n\n"
+                                          "Linear tire: Fy = -cornering_stiffness \u00b7 alpha (N/rad) and "
+                                          "Fx = longitudinal_stiffness \u00b7 kappa \u00b7 Fz. No operation takes a "
+                                          "TireModelKind value.",
                                           {"cornering_stiffness", "longitudinal_stiffness"});
     linear
         .def(
@@ -85,10 +102,14 @@ void bind_tire_model_kind(nb::module_& sub) {
                 new (self) TireKindLinear{{veh::LinearKind{cornering_stiffness, longitudinal_stiffness}}};
             },
             nb::arg("cornering_stiffness"), nb::arg("longitudinal_stiffness"))
-        .def_prop_ro("cornering_stiffness",
-                     [](const TireKindLinear& v) { return std::get<veh::LinearKind>(v.kind).cornering_stiffness; })
-        .def_prop_ro("longitudinal_stiffness",
-                     [](const TireKindLinear& v) { return std::get<veh::LinearKind>(v.kind).longitudinal_stiffness; });
+        .def_prop_ro(
+            "cornering_stiffness",
+            [](const TireKindLinear& v) { return std::get<veh::LinearKind>(v.kind).cornering_stiffness; },
+            "Cornering stiffness (N/rad).")
+        .def_prop_ro(
+            "longitudinal_stiffness",
+            [](const TireKindLinear& v) { return std::get<veh::LinearKind>(v.kind).longitudinal_stiffness; },
+            "Longitudinal stiffness: force per unit slip ratio per newton of normal load.");
 }
 
 void bind_tire_model(nb::module_& sub) {

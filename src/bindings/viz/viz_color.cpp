@@ -9,7 +9,10 @@ namespace viz = quorvindel::viz;
 
 void bind_viz_colormap_kind(nb::module_& sub) {
     using K = viz::ColormapKind;
-    bind_enum<K>(sub, "ColormapKind", "Colour scale used to map scalars to colours.",
+    bind_enum<K>(sub, "ColormapKind",
+                 "Colour scale used to map scalars to colours.\n\n"
+                 "Each scale is a closed-form approximation (a polynomial of degree three or less, or an HSV hue\n"
+                 "sweep), not the published colormap of that name; Turbo is the same sweep as Jet.",
                  {{"Viridis", K::Viridis},
                   {"Plasma", K::Plasma},
                   {"Magma", K::Magma},
@@ -24,8 +27,12 @@ void bind_viz_colormap_kind(nb::module_& sub) {
 }
 
 void bind_viz_colormap(nb::module_& sub) {
-    auto cls =
-        add_class<viz::Colormap>(sub, "PyColormap", "Analytic colour scale mapping scalars in [vmin, vmax] to RGBA.");
+    auto cls = add_class<viz::Colormap>(
+        sub, "PyColormap",
+        "Analytic colour scale mapping scalars in [vmin, vmax] to RGBA.\n\n"
+        "The scales are cubic or simpler approximations, not the published colormaps of the same names:\n"
+        "Viridis ends at (0.15, 0.79, 0.0) where the published viridis ends at (0.99, 0.91, 0.14), and\n"
+        "Plasma and Jet differ as much. Alpha is 1.0.");
     cls.def(
         "__init__",
         [](viz::Colormap* self, viz::ColormapKind kind, double vmin, double vmax) {
@@ -33,10 +40,17 @@ void bind_viz_colormap(nb::module_& sub) {
         },
         nb::arg("kind"), nb::arg("vmin"), nb::arg("vmax"));
     cls.def_static(
-        "viridis", [] { return viz::Colormap::make(viz::ColormapKind::Viridis, 0.0, 1.0); }, "Viridis over [0, 1].");
+        "viridis", [] { return viz::Colormap::make(viz::ColormapKind::Viridis, 0.0, 1.0); },
+        "Viridis-like cubic over [0, 1], from (0.27, 0.0, 0.53) to (0.15, 0.79, 0.0); not the published\n"
+        "viridis, which ends at (0.99, 0.91, 0.14).");
     cls.def_static(
-        "plasma", [] { return viz::Colormap::make(viz::ColormapKind::Plasma, 0.0, 1.0); }, "Plasma over [0, 1].");
-    cls.def_static("jet", [] { return viz::Colormap::make(viz::ColormapKind::Jet, 0.0, 1.0); }, "Jet over [0, 1].");
+        "plasma", [] { return viz::Colormap::make(viz::ColormapKind::Plasma, 0.0, 1.0); },
+        "Plasma-like ramp over [0, 1]: red 0.9t + 0.05, green 4t(1 - t), blue 1 - 1.2t (clamped), from\n"
+        "(0.05, 0.0, 1.0) through (0.5, 1.0, 0.4) to (0.95, 0.0, 0.0); not the published plasma.");
+    cls.def_static(
+        "jet", [] { return viz::Colormap::make(viz::ColormapKind::Jet, 0.0, 1.0); },
+        "Jet-like full-saturation hue sweep over [0, 1] from blue (0, 0, 1) through green to red (1, 0, 0);\n"
+        "not the published jet, which runs from dark blue (0, 0, 0.5) to dark red (0.5, 0, 0).");
     cls.def("normalize", &viz::Colormap::normalize, nb::arg("value"),
             "(value - vmin) / (vmax - vmin) clamped to [0, 1]; 0.5 when vmax and vmin differ by less "
             "than 1e-15.");

@@ -69,7 +69,7 @@ void bind_viz_volume_renderer(nb::module_& sub) {
             // nx·ny·nz can exceed 64 bits: let Python's integers hold it.
             return nb::int_(v.dims[0]) * nb::int_(v.dims[1]) * nb::int_(v.dims[2]);
         },
-        "nx * ny * nz.");
+        "Number of voxels nx * ny * nz from the grid dimensions (whatever the length of the data).");
 }
 
 void bind_viz_debug_overlay(nb::module_& sub) {
@@ -128,7 +128,8 @@ void bind_viz_stress(nb::module_& sub) {
             new (self) viz::StressTensor{s11, s22, s33, s12, s13, s23};
         },
         nb::arg("s11"), nb::arg("s22"), nb::arg("s33"), nb::arg("s12"), nb::arg("s13"), nb::arg("s23"));
-    t.def("von_mises", &viz::StressTensor::von_mises, "Von Mises equivalent stress.");
+    t.def("von_mises", &viz::StressTensor::von_mises,
+          "Von Mises equivalent stress (in the unit of the components, e.g. Pa).");
     t.def("hydrostatic", &viz::StressTensor::hydrostatic, "Mean normal stress (s11 + s22 + s33) / 3.");
     t.def("deviatoric", &viz::StressTensor::deviatoric,
           "[s11 - p, s22 - p, s33 - p, s12, s13, s23] with p the hydrostatic stress.");
@@ -147,7 +148,8 @@ void bind_viz_stress(nb::module_& sub) {
     v.def(
         "compute", [](const viz::StressVisualizer& s, USize i) { return s.compute(i); }, nb::arg("i"),
         "Measures of tensor i, or None when i is out of range.");
-    v.def("all_von_mises", &viz::StressVisualizer::all_von_mises, "Von Mises stress of every tensor.");
+    v.def("all_von_mises", &viz::StressVisualizer::all_von_mises,
+          "Von Mises stress of every tensor (in the unit of the tensors, e.g. Pa).");
 }
 
 void bind_viz_streamline(nb::module_& sub) {

@@ -31,7 +31,7 @@ void bind_viz_camera(nb::module_& sub) {
         "Set the target; the position stays.");
     cls.def("view_direction", &viz::Camera::view_direction,
             "Unit vector from position to target; [0, 0, -1] when they coincide.");
-    cls.def("distance_to_target", &viz::Camera::distance_to_target, "Distance from position to target.");
+    cls.def("distance_to_target", &viz::Camera::distance_to_target, "Distance from position to target (m).");
 }
 
 void bind_viz_material(nb::module_& sub) {
@@ -75,7 +75,8 @@ void bind_viz_scene_node(nb::module_& sub) {
 void bind_viz_scene_graph(nb::module_& sub) {
     auto cls = add_class<viz::SceneGraph>(sub, "PySceneGraph",
                                           "Hierarchical scene graph managing nodes, meshes, particles and lights.");
-    cls.def(nb::init<>());
+    cls.def(nb::init<>(),
+            "An empty graph. The graph is flat: no operation sets a node's parent, so every node is a root.");
     cls.def("add_node", &viz::SceneGraph::add_node, nb::arg("label"),
             "Append a visible node; returns its id (counting up from 0).");
     cls.def(
