@@ -54,7 +54,12 @@ def _walk_class(path, cls, out):
 
 
 def _walk_module(path, module, out):
-    out.append(("module", path, [module.__doc__], module.__name__))
+    # The submodules are plain module objects without a text of their own;
+    # the top-level module carries the package's docstring.
+    if module is quorvindel:
+        out.append(("module", path, [module.__doc__], module.__name__))
+    else:
+        out.append(("submodule", path, [], module.__name__))
     for name in _public(sorted(set(module.__all__) | set(dir(module)))):
         value = getattr(module, name)
         sub = f"{path}.{name}"
@@ -78,7 +83,8 @@ PUBLIC_NAMES = _public_names()
 def test_the_walk_reaches_every_kind_of_name():
     seen = {path: kind for kind, path, _, _ in PUBLIC_NAMES}
     expected = {
-        "quorvindel.world": "module",
+        "quorvindel": "module",
+        "quorvindel.world": "submodule",
         "quorvindel.PhysicsWorld": "class",
         "quorvindel.PhysicsWorld.step": "method",
         "quorvindel.SimConfig.earth_gravity": "method",  # static
@@ -91,7 +97,7 @@ def test_the_walk_reaches_every_kind_of_name():
         "quorvindel.vehicle.TireModelKind.Pacejka.lateral": "property",
     }
     assert {path: seen.get(path) for path in expected} == expected
-    assert sum(1 for kind, *_ in PUBLIC_NAMES if kind == "module") == 14  # the module and its 13 submodules
+    assert sum(1 for kind, *_ in PUBLIC_NAMES if kind == "submodule") == 13
 
 
 def test_every_public_name_has_a_docstring():

@@ -28,6 +28,7 @@ def test_world_is_an_attribute_not_an_importable_module():
 
     assert world is quorvindel.world
     assert world.__name__ == "world"
+    assert world.__doc__ is None
     assert "world" in quorvindel.__all__
     with pytest.raises(ImportError):
         importlib.import_module("quorvindel.world")

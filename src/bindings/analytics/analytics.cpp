@@ -306,10 +306,7 @@ void bind_exporter(nb::module_& sub) {
 }  // namespace
 
 void register_analytics_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "analytics",
-        "Simulation analytics: snapshots of global state, energy and momentum trackers, collision, sleep,\n"
-        "constraint and timing statistics, reports, benchmarks and CSV/JSON data export.");
+    nb::module_ sub = new_submodule("analytics");
     bind_snapshots(sub);
     bind_trackers(sub);
     bind_statistics(sub);

@@ -23,14 +23,7 @@ constexpr const char* kModuleDoc =
     "- `PhysicsWorld`     \u2014 the primary simulation world";
 
 void register_world_module(nb::module_& m) {
-    nb::module_ world = new_submodule(
-        "world",
-        "World-level classes: the list face of the primary rigid-body world (PyPhysicsWorld, which has no\n"
-        "operation that adds bodies), constraint and inertia records, bounding shapes, material presets, the\n"
-        "simple lattice Boltzmann, SPH, truss, finite-element and molecular-dynamics solvers with their\n"
-        "binding classes, material lookups by name, and quaternion functions on [x, y, z, w] lists. Units are\n"
-        "SI (m, s, kg, N, rad) except in the lattice Boltzmann (lattice units) and molecular-dynamics\n"
-        "(reduced units) classes; vectors cross as lists.");
+    nb::module_ world = new_submodule("world");
     register_world_physics(world);              // classes 1-6
     register_world_geometry(world);             // 7-9
     register_world_materials(world);            // 10-11

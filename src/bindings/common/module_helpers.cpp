@@ -42,12 +42,10 @@ void add_value(nb::module_& m, const char* name, nb::handle value) {
     nb::setattr(m, name, value);
 }
 
-nb::module_ new_submodule(const char* name, const char* doc) {
+nb::module_ new_submodule(const char* name) {
     PyObject* m = PyModule_New(name);
     if (!m) throw nb::python_error();
-    nb::module_ sub = nb::steal<nb::module_>(m);
-    nb::setattr(sub, "__doc__", nb::str(doc));
-    return sub;
+    return nb::steal<nb::module_>(m);
 }
 
 void attach_submodule(nb::module_& parent, nb::module_& sub) {

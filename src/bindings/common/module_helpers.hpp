@@ -35,9 +35,8 @@ void add_function(nb::module_& m, const char* name, Func&& f, const Extra&... ex
 
 void add_value(nb::module_& m, const char* name, nb::handle value);
 
-// A plain module object named `name` with the docstring `doc` (not in
-// sys.modules).
-nb::module_ new_submodule(const char* name, const char* doc);
+// A plain module object named `name` (no docstring, not in sys.modules).
+nb::module_ new_submodule(const char* name);
 // Adds `sub` to `parent` under its __name__.
 void attach_submodule(nb::module_& parent, nb::module_& sub);
 

@@ -82,11 +82,7 @@ void pgs_functions(nb::module_& m) {
 
 void register_constraints_module(nb::module_& m) {
     namespace b = constraints_bind;
-    nb::module_ sub = new_submodule(
-        "constraints",
-        "Constraint-solver building blocks: projected Gauss-Seidel sweeps, Jacobians and effective masses,\n"
-        "contact rows, friction models, warm starting, islands, PID motors with a thermal model, state-space\n"
-        "control and position-based (XPBD) solvers. Units are SI; temperatures in \u00b0C.");
+    nb::module_ sub = new_submodule("constraints");
     b::solver_type(sub);
     b::island_sleep_state(sub);
     b::axis_limits(sub);

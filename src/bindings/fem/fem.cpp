@@ -280,10 +280,7 @@ void bind_modal(nb::module_& m) {
 }  // namespace
 
 void register_fem_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "fem",
-        "Plane-stress finite elements: constant-strain triangles, materials, boundary conditions and nodal\n"
-        "forces, a static solver and modal analysis. Units are SI (m, N, Pa, kg/m\u00b3).");
+    nb::module_ sub = new_submodule("fem");
     bind_material(sub);
     bind_node(sub);
     bind_element(sub);

@@ -35,12 +35,7 @@ void register_geometry_functions(nb::module_& sub) {
 }  // namespace
 
 void register_geometry_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "geometry",
-        "Geometry and spatial queries: analytic shapes, triangle meshes and booleans, bounding boxes and\n"
-        "volume hierarchies, heightfields, spatial hashing, transforms, mesh quality, point clouds with\n"
-        "surface reconstruction, and OBJ text. Point lists are read leniently: short entries become zeros or\n"
-        "are skipped, as each operation says.");
+    nb::module_ sub = new_submodule("geometry");
     register_geometry_shapes(sub);        // PyShape, PyConvexHull
     register_geometry_mesh(sub);          // PyTriangleMesh
     register_geometry_csg(sub);           // PyCsg

@@ -279,11 +279,7 @@ void bind_trajectory(nb::module_& sub) {
 }  // namespace
 
 void register_io_module(nb::module_& m) {
-    nb::module_ sub =
-        new_submodule("io",
-                      "File formats: VTK legacy binary, CSV, XYZ and LAMMPS dump, multi-format trajectories, and an\n"
-                      "in-memory dataset store (it writes no HDF5 file). Readers read no file: they hold the data the\n"
-                      "caller loads into them. Writers write only to the path given to their file-writing methods.");
+    nb::module_ sub = new_submodule("io");
     bind_vtk(sub);
     bind_csv(sub);
     bind_molecular(sub);

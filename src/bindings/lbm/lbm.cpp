@@ -214,12 +214,7 @@ void bind_stats(nb::module_& sub) {
 }  // namespace
 
 void register_lbm_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "lbm",
-        "Lattice Boltzmann fluid solvers, D2Q9 and D3Q19, with BGK collisions (no solver takes the\n"
-        "MrtRelaxation rates), in lattice units (cell spacing and time step 1). Every edge of a grid is\n"
-        "periodic; inflow, outflow and moving walls come from the module functions. A body force drives the\n"
-        "flow at half its value (see PyLbmSimulation).");
+    nb::module_ sub = new_submodule("lbm");
     bind_boundary(sub);
     bind_config(sub);
     bind_simulation(sub);

@@ -204,10 +204,7 @@ void bind_composite(nb::module_& sub) {
 }  // namespace
 
 void register_materials_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "materials",
-        "Constitutive material models: elastic, hyperelastic, plastic, fatigue, thermal, viscoelastic,\n"
-        "damage, creep, acoustic and composite. Stresses and moduli in Pa; temperatures of the creep model in K.");
+    nb::module_ sub = new_submodule("materials");
     bind_elastic(sub);
     bind_hyperelastic(sub);
     bind_plastic(sub);

@@ -256,12 +256,7 @@ void bind_nvt(nb::module_& m) {
 }  // namespace
 
 void register_md_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "md",
-        "Lennard-Jones molecular dynamics in reduced units (k_B = 1): a velocity-Verlet simulation in a\n"
-        "cubic periodic box with a velocity-rescaling thermostat, a Nos\u00e9-Hoover NVT simulation, typed atom\n"
-        "sets and the real-space Ewald energy. PyMdConfig() has target_temperature 1.2, so its simulations\n"
-        "are thermostatted; set it to None for NVE.");
+    nb::module_ sub = new_submodule("md");
     bind_config(sub);
     bind_atom(sub);
     bind_simulation(sub);

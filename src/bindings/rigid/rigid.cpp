@@ -7,11 +7,7 @@ namespace quorvindel::py {
 // The `rigid` submodule: its classes in their fixed order, then the module
 // function, then the submodule itself is attached.
 void register_rigid_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "rigid",
-        "Rigid-body sets, colliders, joints, a separate world and physics pipeline, sleep management, body\n"
-        "filters, batch forces and island statistics. A PyWorld has no operation that adds bodies or joints,\n"
-        "so its pipeline steps empty worlds. Units are SI (m, s, kg, N, rad).");
+    nb::module_ sub = new_submodule("rigid");
     register_rigid_bodies(sub);
     register_rigid_joints(sub);
     register_rigid_world(sub);

@@ -161,12 +161,7 @@ void bind_aggregates(nb::class_<sp::SphSimulation>& cls) {
 }  // namespace
 
 void register_sph_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "sph",
-        "Weakly compressible SPH (smoothed particle hydrodynamics) fluid in 3-D, in SI units. The configuration\n"
-        "comes from two presets: water() (smoothing length 0.1 m, rest density 1000 kg/m\u00b3, particle mass\n"
-        "0.02 kg, gravity -9.81 m/s\u00b2) and gas() (0.2 m, 1.2 kg/m\u00b3, 0.001 kg, no gravity). Particles\n"
-        "have no walls or floor.");
+    nb::module_ sub = new_submodule("sph");
     bind_config(sub);
     auto cls = add_class<sp::SphSimulation>(sub, "PySphSimulation", kSimulationDoc);
     cls.def(nb::init<const sp::SphConfig&>(), nb::arg("config"));

@@ -9,11 +9,7 @@
 namespace quorvindel::py {
 
 void register_vehicle_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "vehicle",
-        "Vehicle dynamics: tire models (Pacejka, Fiala, linear), tire thermal model, engine and drivetrain,\n"
-        "steering, suspension, wheels, traction, ABS and stability control, a point-mass vehicle, telemetry,\n"
-        "lap statistics and racing-line optimisation. Units are SI (m, s, kg, N, rad); temperatures in \u00b0C.");
+    nb::module_ sub = new_submodule("vehicle");
     bind_tire_classes(sub);
     bind_tire_thermal(sub);
     bind_drivetrain_classes(sub);

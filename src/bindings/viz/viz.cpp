@@ -14,12 +14,7 @@ std::vector<std::uint32_t> u32_list(const std::vector<U32>& v) {
 }
 
 void register_viz_module(nb::module_& m) {
-    nb::module_ sub = new_submodule(
-        "viz",
-        "Visualization data producers: colormaps (cubic or simpler approximations, not the published\n"
-        "maps), cameras, lights and surface materials, a mesh renderer that rasterizes into RGBA buffers,\n"
-        "particle and volume data with transfer functions, scene graphs, tone mapping, stress and streamline\n"
-        "tools, a debug overlay and mesh generators. Nothing is drawn on screen.");
+    nb::module_ sub = new_submodule("viz");
     bind_viz_colormap_kind(sub);
     bind_viz_colormap(sub);
     bind_viz_camera(sub);
