@@ -638,3 +638,23 @@ def test_a_nan_body_in_a_wide_world_costs_no_memory():
         counts.append(w.contact_count())
     assert peak_resident() - start < 64 << 20
     assert counts == [200] * 3
+
+
+@pytest.mark.parametrize("spread", [0, 2000], ids=["all pairs", "grid"])
+def test_a_body_pushed_to_infinity_meets_nothing_after(spread):
+    # A push of baumgarte 1e308 sends the first pair to (±inf, NaN, NaN)
+    # (0 · inf along y and z); the later pairs of those two are no contacts,
+    # and the spheres beyond keep their places.
+    config = qv.SimConfig.zero_gravity()
+    config.baumgarte_factor = 1e308
+    w = PhysicsWorld.from_config(config)
+    for x in (0.0, 1.5, 2.5, 100.0):
+        w.add_sphere_body(1.0, x, 0.0, 0.0, 1.0)
+    rng = random.Random(9)
+    for _ in range(spread):
+        w.add_sphere_body(1.0, *(rng.uniform(3000.0, 5000.0) for _ in range(3)), 0.5)
+    before = w.all_positions_flat()
+    w.step(1 / 60)
+    assert [(c.body_a, c.body_b) for c in w.get_contacts()] == [(0, 1)]
+    assert [repr(c) for c in w.all_positions_flat()[:6]] == ["-inf", "nan", "nan", "inf", "nan", "nan"]
+    assert w.all_positions_flat()[6:] == before[6:]
