@@ -3,11 +3,11 @@
 // push that every later pair sees. A pair overlaps when |d|² < (ra + rb)²
 // with both centres and radii finite: a body with a NaN or an infinite
 // position or radius touches nothing, so one bad value cannot spread through
-// the world. Two searches walk that same sequence: the
-// plain loop over all pairs, and a grid that yields, for each i, the bodies
-// above i that can overlap it. Both evaluate every pair they reach with the
-// same arithmetic in the same order, and the grid reaches every pair that
-// overlaps when its turn comes, so the results are identical to the last bit.
+// the world. Two searches walk that same sequence: the plain loop over all
+// pairs, and a grid that yields, for each i, the bodies above i that can
+// overlap it. Both evaluate every pair they reach with the same arithmetic in
+// the same order, and the grid reaches every pair that overlaps when its turn
+// comes, so the results are identical to the last bit.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -275,10 +275,11 @@ void PhysicsWorld::detect_and_resolve_contacts(double dt) {
 
 // Sets the grid up over the packed spheres, all finite, and tells whether the
 // pair search should use it. Outsiders stay out of the grid: when there are
-// few, the radii far above the mean, so that they do not set the cell size. The cells are at least the largest
-// remaining diameter wide, with a margin above the rounding of the overlap
-// test and of the cell coordinates, and wide enough that the spread of the
-// positions fits the grid's coordinate range.
+// few, the radii far above the mean, so that they do not set the cell size.
+// The cells are at least the largest remaining diameter wide, with a margin
+// above the rounding of the overlap test and of the cell coordinates, and
+// wide enough that the spread of the positions fits the grid's coordinate
+// range.
 bool PhysicsWorld::prepare_grid() {
     PairScratch& s = scratch_;
     const std::size_t n = s.r.size();
