@@ -478,8 +478,11 @@ def main(name, handler="default"):
     def counting(signum, frame):
         calls.append(signum)
 
-    if handler != "default":
-        signal.signal(signal.SIGINT, {"raises": raising, "returns": counting}[handler])
+    # Python installs its own handler only when SIGINT is not ignored at
+    # startup, and a background job of a non-interactive shell starts with it
+    # ignored: install it here so the default case does not depend on that.
+    handlers = {"default": signal.default_int_handler, "raises": raising, "returns": counting}
+    signal.signal(signal.SIGINT, handlers[handler])
     call, check = CASES[name]()
     print("go", flush=True)
     start = time.perf_counter()

@@ -35,6 +35,10 @@ def aabb_corner(x):
     return b.get_min()
 
 
+def cloud_points(x):
+    return geometry.PyPointCloud.from_points(x).get_points()
+
+
 def sph_positions(x):
     s = sph.PySphSimulation(sph.PySphConfig.water())
     s.add_particles(x)
@@ -177,6 +181,7 @@ CASES = (
     + rows_cases(csv_rows, "rows", cols=4)
     + rows_cases(lambda x: world.PyConvexHull(x).vertices, "vec3-list")
     + rows_cases(geometry.py_compute_aabb, "lenient-points")
+    + rows_cases(cloud_points, "lenient-points-kept")
     + rows_cases(sph_positions, "positions")
     + index_cases(island_bodies, "u32-list")
     + index_cases(rollback_hash, "bytes")

@@ -34,8 +34,11 @@ def read_line(proc, timeout):
 def interrupt(name, handler="default"):
     """Runs a case, sends SIGINT once the call runs; returns the child's report."""
     env = dict(os.environ, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
+    # The child starts with SIGINT ignored, as a background job of a
+    # non-interactive shell does, and must install its handler itself.
     proc = subprocess.Popen([sys.executable, CASES_FILE, name, handler], stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True, env=env)
+                            stderr=subprocess.PIPE, text=True, env=env,
+                            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
     try:
         line = read_line(proc, SETUP_LIMIT)
         assert line == "go\n", proc.stderr.read() if line is not None else "setup too slow"

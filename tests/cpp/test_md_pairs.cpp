@@ -187,6 +187,49 @@ static void reuse_and_rebuild() {
     }
 }
 
+// Two atoms just beyond the reach (r_c + skin = 2.8) of each other at the
+// build, each then moving towards the other by a different amount: once the
+// two moves add up to more than the skin they may have come within the
+// cut-off, and the list is rebuilt whichever of the two moved more; below
+// the skin it is kept. Either way the result matches all pairs.
+static void unequal_moves() {
+    const double L = 9.0, rc = 2.5;
+    const LjParams p{L, 1.0, 1.0, rc};
+    const std::size_t lo = 10, hi = 20;
+    const double lo_x = 3.0, hi_x = 3.0 + 2.8 + 1e-3;
+    const struct {
+        const char* what;
+        double lo_move, hi_move;  // along x, towards the other atom
+        bool rebuild;
+    } rows[] = {
+        {"the larger move at the higher index", 0.1, 0.25, true},
+        {"the larger move at the lower index", 0.25, 0.1, true},
+        {"two moves just under the skin", 0.1, 0.18, false},
+    };
+    for (const auto& r : rows) {
+        std::mt19937_64 rng(77);
+        std::vector<Vec3> pos;
+        std::uniform_real_distribution<double> u(0.0, L);
+        while (pos.size() < 400) {  // fillers at least 1 from the pair's line
+            const Vec3 q{u(rng), u(rng), u(rng)};
+            if (std::hypot(q[1] - 4.5, q[2] - 4.5) > 1.0) pos.push_back(q);
+        }
+        pos[lo] = {lo_x, 4.5, 4.5};
+        pos[hi] = {hi_x, 4.5, 4.5};
+        LjPairForces list;
+        std::vector<Vec3> fl, fa;
+        list.evaluate(p, pos, fl);
+        pos[lo][0] += r.lo_move;
+        pos[hi][0] -= r.hi_move;
+        const double el = list.evaluate(p, pos, fl);
+        const std::string id = r.what;
+        check((pos[hi][0] - pos[lo][0] < rc) == r.rebuild, id + ": the pair comes within the cut-off");
+        check(list.last_used_list() && (list.rebuild_count() == 2) == r.rebuild,
+              id + (r.rebuild ? ": rebuilt" : ": kept"));
+        check(same_bits(el, lj_all_pairs(p, pos, fa)) && same_forces(fl, fa), id + ": result");
+    }
+}
+
 // Pairs across a face of the box at about the cut-off, each atom of a pair
 // on either side of r_c from its face: the list must image exactly the
 // separations the all-pairs loop images, for every axis.
@@ -239,6 +282,7 @@ int main() {
     fallbacks();
     crowded();
     reuse_and_rebuild();
+    unequal_moves();
     across_faces();
     return report();
 }

@@ -1,6 +1,8 @@
 // The world's contact phase through the grid against the plain loop over all
 // pairs: the same random crowded scenes stepped with each pair search must
 // agree bit for bit in every body's state and every contact, step after step.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -125,10 +127,12 @@ bool same_bits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// Empty when the two worlds agree to the last bit, else what differs first.
-std::string difference(const PhysicsWorld& a, const PhysicsWorld& b) {
+// Empty when the two worlds agree to the last bit, else what differs first;
+// the slots in `skip` are not compared.
+std::string difference(const PhysicsWorld& a, const PhysicsWorld& b, const std::vector<Handle>& skip = {}) {
     if (a.slot_count() != b.slot_count()) return "slot count";
     for (std::size_t i = 0; i < a.slot_count(); ++i) {
+        if (std::find(skip.begin(), skip.end(), static_cast<Handle>(i)) != skip.end()) continue;
         const Body* p = a.body(static_cast<Handle>(i));
         const Body* q = b.body(static_cast<Handle>(i));
         if (!p != !q) return "occupancy of slot " + std::to_string(i);
@@ -220,9 +224,9 @@ static void grid_matches_all_pairs() {
     }
 }
 
-// Automatic picks the plain loop for a small world, for a crowd of
-// non-finite positions and for a world where every body shares a few cells;
-// the grid for a large spread-out one, a few non-finite bodies aside.
+// Automatic picks the plain loop for a small world and for a world where
+// every body shares a few cells; the grid for a large spread-out one, however
+// many non-finite bodies (which take no part) it holds.
 static void automatic_choice() {
     struct Case {
         const char* name;
@@ -235,7 +239,7 @@ static void automatic_choice() {
         {"small world", 40, 1.0, 0, PairSearch::AllPairs},
         {"large world", 2000, 1.0, 0, PairSearch::Grid},
         {"large world with a few infinities", 2000, 1.0, 3, PairSearch::Grid},
-        {"large world with many infinities", 2000, 1.0, 40, PairSearch::AllPairs},
+        {"large world with many infinities", 2000, 1.0, 40, PairSearch::Grid},
         {"large world in a few cells", 2000, 0.01, 0, PairSearch::AllPairs},
     };
     for (const Case& c : cases) {
@@ -253,8 +257,64 @@ static void automatic_choice() {
     }
 }
 
+// A body whose centre or radius is NaN or infinite meets nothing: with each
+// pair search, every other body and every contact after each step are those
+// of the same world with the bad bodies removed, wherever they stand in slot
+// order and whether they are dynamic or static.
+static void bad_bodies_touch_nothing() {
+    struct Bad {
+        const char* name;
+        std::array<double, 3> position;
+        double radius;
+        bool is_static;
+    };
+    const Bad bads[] = {
+        {"NaN x", {kNaN, 0.0, 0.0}, 0.3, false},           {"NaN z", {0.5, 0.0, kNaN}, 0.3, false},
+        {"+inf y", {0.0, kInf, 0.0}, 0.3, false},          {"-inf x, static", {-kInf, 0.0, 0.0}, 0.3, true},
+        {"infinite radius", {0.0, 0.0, 0.0}, kInf, false}, {"infinite radius, static", {0.0, 1.0, 0.0}, kInf, true},
+        {"NaN radius", {0.0, 0.0, 0.0}, kNaN, false},
+    };
+    const Scene& pile = kScenes[0];
+    const std::vector<Handle> bad_slots = {0, static_cast<Handle>(pile.bodies / 2),
+                                           static_cast<Handle>(pile.bodies - 1)};
+    for (const PairSearch search : {PairSearch::AllPairs, PairSearch::Grid}) {
+        const std::string path = search == PairSearch::Grid ? "grid" : "all pairs";
+        for (const Bad& bad : bads) {
+            PhysicsWorld reference = build(pile, search, 77);
+            PhysicsWorld world = build(pile, search, 77);
+            for (const Handle h : bad_slots) {
+                reference.remove_body(h);
+                world.remove_body(h);
+                RigidBodyConfig c = bad.is_static ? RigidBodyConfig::static_body(0.0, 0.0, 0.0)
+                                                  : RigidBodyConfig::dynamic(1.0, 0.0, 0.0, 0.0);
+                c.position = bad.position;
+                c.add_sphere(bad.radius);
+                check(world.add_rigid_body(c) == h, "the bad body takes the freed slot");
+            }
+            std::string diff;
+            bool bad_contact = false;
+            int grid_steps = 0;
+            for (int step = 0; step < 15 && diff.empty(); ++step) {
+                reference.step(pile.dt);
+                world.step(pile.dt);
+                grid_steps += world.last_pair_search() == PairSearch::Grid;
+                for (const ContactResult& c : world.contacts())
+                    for (const Handle h : bad_slots) bad_contact |= c.body_a == h || c.body_b == h;
+                diff = difference(reference, world, bad_slots);
+                if (!diff.empty()) diff += " at step " + std::to_string(step);
+            }
+            const std::string what = std::string(bad.name) + ", " + path;
+            check(diff.empty(), what + ": " + diff);
+            check(!bad_contact, what + ": a contact names a bad body");
+            check(!reference.contacts().empty(), what + ": the scene has contacts");
+            check((grid_steps > 0) == (search == PairSearch::Grid), what + ": the path asked for ran");
+        }
+    }
+}
+
 int main() {
     grid_matches_all_pairs();
     automatic_choice();
+    bad_bodies_touch_nothing();
     return report();
 }

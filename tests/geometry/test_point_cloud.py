@@ -1,6 +1,7 @@
 import math
 import random
 
+import numpy as np
 import pytest
 
 from quorvindel import geometry
@@ -146,3 +147,11 @@ def test_reconstruction_scales_with_the_cloud(scale):
     assert unit.triangle_count() > 500
     assert scaled.get_indices() == unit.get_indices()
     assert scaled.get_vertices() == [[c * scale for c in v] for v in unit.get_vertices()]
+
+
+@pytest.mark.parametrize("width", [0, 1, 2, 3, 4])
+def test_from_points_keeps_only_rows_of_three_or_more(width):
+    rows = [[float(10 * i + k + 1) for k in range(width)] for i in range(4)]
+    kept = [r[:3] for r in rows] if width >= 3 else []
+    assert PyPointCloud.from_points(rows).get_points() == kept
+    assert PyPointCloud.from_points(np.array(rows).reshape(4, width)).get_points() == kept

@@ -123,6 +123,15 @@ CASES = {
     "one-pack-8x2x3": (dict(nx=8, ny=2, nz=3, init_u=(0.0, 0.01, -0.02)), scattered_walls),
     "padded-31x3x4": (dict(nx=31, ny=3, nz=4, rho0=1.1, force=(2e-4, -1e-4, 0.0)), scattered_walls),
     "padded-box-57x3x3": (dict(nx=57, ny=3, nz=3, init_u=(0.01, -0.02, 0.03)), box_walls),
+    # A force along z alone still takes the forced collision.
+    "z-force-only-6x4x5": (dict(nx=6, ny=4, nz=5, force=(0.0, 0.0, 2e-4)), scattered_walls),
+    # omega = 0: the force shift is 0 / 0 even without a force.
+    "infinite-viscosity-5x3x4": (dict(nx=5, ny=3, nz=4, viscosity=float("inf"), init_u=(0.02, 0.0, -0.01)), box_walls),
+    # Densities just above the 1e-15 floor are divided by, not floored.
+    "density-above-floor-5x4x3": (
+        dict(nx=5, ny=4, nz=3, rho0=5e-15, force=(1e-18, 0.0, 5e-19), init_u=(0.02, -0.01, 0.03)),
+        scattered_walls,
+    ),
 }
 
 

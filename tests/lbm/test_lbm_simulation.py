@@ -1,5 +1,7 @@
 """PyLbmSimulation: construction, the step against a NumPy D2Q9 step, walls, lid and sizes."""
 
+import math
+
 import numpy as np
 import pytest
 
@@ -156,6 +158,10 @@ CASES = {
     "padded-labels-31x4": (dict(width=31, height=4, force=(2e-4, 1e-4)), labels_under_lid, None),
     "padded-seam-100x3": (dict(width=100, height=3, viscosity=0.3, force=(1e-3, 0.0)), seam_walls, None),
     "padded-one-row-63x1": (dict(width=63, height=1, init_u=(0.04, 0.0)), seam_walls, None),
+    # The lid's density floor of 0.01 lifts a lid row denser than 0.001.
+    "cavity-lid-low-density-9x7": (dict(width=9, height=7, rho0=0.005, init_u=(0.01, 0.0)), cavity, None),
+    # omega = 0: the force shift is 0 / 0 even without a force.
+    "infinite-viscosity-8x4": (dict(width=8, height=4, viscosity=math.inf, init_u=(0.02, 0.01)), seam_walls, None),
 }
 
 

@@ -63,3 +63,15 @@ def test_summary_text(table):
     # long names are written whole; decimals round half to even on the exact value
     assert lines[7] == "  [ 6] stainless steel | density=  8000 kg/m\u00b3 | rest=0.12 | sf=0.38 df=1.00"
     assert lines[-1] == ""
+
+
+@pytest.mark.parametrize(
+    "name",
+    ["Stahl€", "Glas🔥", "Öl", "€€€€€€€€€€€", "€€€€€€€€€€€€", "€€€€€€€€€€€€€"],
+    ids=["3-byte", "4-byte", "2-byte", "11-wide", "12-wide", "13-wide"],
+)
+def test_summary_pads_names_by_characters(table, name):
+    # The name column is 12 characters wide, counted in code points, not bytes.
+    table.register_named(name, 1000.0, 0.5, 0.5, 0.5, 0.0, 0.0)
+    line = table.summary().split("\n")[7]
+    assert line == f"  [ 6] {name:12} | density=  1000 kg/m\u00b3 | rest=0.50 | sf=0.50 df=0.50"

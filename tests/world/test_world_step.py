@@ -1,4 +1,5 @@
 import math
+import os
 import random
 
 import numpy as np
@@ -472,3 +473,188 @@ def test_large_scene_matches_the_row_scan_model():
     assert total > 100
     assert w.all_positions_flat() == P.ravel().tolist()
     assert w.all_velocities_flat() == V.ravel().tolist()
+
+
+# ---------------------------------------------------------------------------
+# Where the overlap test decides alone: exact touching, empty spheres, and
+# centres or radii that are not finite. Worlds of fewer than a few hundred
+# spheres are searched by the plain loop over all pairs; the wide worlds
+# below, by the grid.
+
+
+def contact_rows(w):
+    return [
+        (c.body_a, c.body_b, c.contact_point, c.normal, c.depth, c.friction, c.restitution, c.impulse)
+        for c in w.get_contacts()
+    ]
+
+
+def touching_pairs_world(pairs, seed):
+    """Pairs of spheres whose centres lie exactly rA + rB apart (|d|² = (rA + rB)²
+    to the last bit), spread out so that no other two come near."""
+    rng = random.Random(seed)
+    w = PhysicsWorld.with_zero_gravity()
+    gaps = [((0.75, 0.0, 0.0), 0.5, 0.25), ((0.0, 0.0, -0.75), 0.25, 0.5), ((0.75, 1.0, 0.0), 0.5, 0.75)]
+    for k in range(pairs):
+        p = [8.0 * rng.randrange(-60, 60) for _ in range(3)]
+        d, ra, rb = gaps[k % len(gaps)]
+        w.add_sphere_body(1.0, *p, ra)
+        w.add_sphere_body(1.0, *(p[i] + d[i] for i in range(3)), rb)
+    return w
+
+
+@pytest.mark.parametrize(
+    "make",
+    [
+        # a chain of alternate radii, each sphere touching the next: the
+        # neighbour comes first in a row of eight or more and in the short
+        # rows at the end
+        pytest.param(lambda: chain_world(20), id="chain of 20"),
+        pytest.param(lambda: chain_world(3), id="chain of 3"),
+        # each sphere's partner is the last of its row, behind the blocks of eight
+        pytest.param(lambda: touching_pairs_world(1, 1), id="one pair"),
+        pytest.param(lambda: mirrored_world(13), id="first and last of 13"),
+        pytest.param(lambda: touching_pairs_world(300, 2), id="300 pairs, grid"),
+    ],
+)
+def test_spheres_that_exactly_touch_are_not_in_contact(make):
+    w = make()
+    before = w.all_positions_flat()
+    for _ in range(2):
+        w.step(0.1)
+        assert w.contact_count() == 0
+    assert w.all_positions_flat() == before
+
+
+def chain_world(n):
+    w = PhysicsWorld.with_zero_gravity()
+    for k in range(n):
+        w.add_sphere_body(1.0, 0.75 * k, 0.0, 0.0, 0.5 if k % 2 == 0 else 0.25)
+    return w
+
+
+def mirrored_world(n):
+    """Sphere 0 touches sphere n - 1 only; the ones between sit far off."""
+    w = PhysicsWorld.with_zero_gravity()
+    w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 0.5)
+    for k in range(n - 2):
+        w.add_sphere_body(1.0, 0.0, 10.0 + 3.0 * k, 0.0, 1.0)
+    w.add_sphere_body(1.0, 0.75, 1.0, 0.0, 0.75)
+    return w
+
+
+def test_exactly_touching_pairs_meet_once_they_overlap():
+    # The control of the table above: a push of one ulp inwards is a contact.
+    w = chain_world(20)
+    w.set_position(19, math.nextafter(0.75 * 19, 0.0), 0.0, 0.0)
+    w.set_position(1, math.nextafter(0.75, 0.0), 0.0, 0.0)
+    w.step(0.1)
+    assert [(c.body_a, c.body_b) for c in w.get_contacts()] == [(0, 1), (18, 19)]
+
+
+@pytest.mark.parametrize("radius", [0.0, -0.0, -0.5])
+def test_sphere_without_volume_inside_another_is_passed_over(radius):
+    w = PhysicsWorld.with_zero_gravity()
+    big = w.add_sphere_body(1.0, 0.0, 0.0, 0.0, 1.0)
+    dot = w.add_sphere_body(1.0, 0.1, 0.0, 0.0, radius)
+    w.step(0.1)
+    assert w.contact_count() == 0
+    assert (w.get_position(big), w.get_position(dot)) == ((0.0, 0.0, 0.0), (0.1, 0.0, 0.0))
+
+
+NAN, INF = math.nan, math.inf
+
+# (radius, position, static) of each bad body; they take the first slots.
+BAD_BODIES = {
+    "NaN x": [(0.5, (NAN, 0.0, 0.0), False)],
+    "NaN z": [(0.5, (1.0, 2.0, NAN), False)],
+    "+inf x": [(0.5, (INF, 0.0, 0.0), False)],
+    "two at +inf": [(0.5, (INF, 0.0, 0.0), False), (0.5, (INF, 0.0, 0.0), False)],
+    "-inf y, static": [(0.5, (0.0, -INF, 0.0), True)],
+    "infinite radius": [(INF, (0.0, 0.0, 0.0), False)],
+    "infinite radius, static": [(INF, (5.0, 0.0, 0.0), True)],
+    "NaN radius": [(NAN, (0.0, 0.0, 0.0), False)],
+}
+
+
+def spread_world(n, bad, removed=False, seed=5):
+    """The bad bodies, then n spheres of radius 0.5 spread over ±1000 without
+    gravity, every tenth overlapping the one before. With removed=True the bad
+    bodies' slots are emptied, so the others keep their handles."""
+    rng = random.Random(seed)
+    w = PhysicsWorld.with_zero_gravity()
+    for radius, position, static in bad:
+        c = RigidBodyConfig.static_body(*position) if static else RigidBodyConfig.dynamic(1.0, *position)
+        c.add_sphere(radius)
+        w.add_rigid_body(c)
+    first = w.body_count()
+    p = None
+    for k in range(n):
+        if k % 10 == 1:
+            p = [p[0] + 0.6, p[1] + 0.2, p[2] - 0.3]
+        else:
+            p = [rng.uniform(-1000.0, 1000.0) for _ in range(3)]
+        h = w.add_sphere_body(1.0, *p, 0.5)
+        w.set_velocity(h, rng.uniform(-1, 1), rng.uniform(-1, 1), rng.uniform(-1, 1))
+    if removed:
+        for h in range(first):
+            w.remove_body(h)
+    return w, first
+
+
+@pytest.mark.parametrize("n", [2000, 150], ids=["grid", "all pairs"])
+@pytest.mark.parametrize("bad", BAD_BODIES.values(), ids=BAD_BODIES.keys())
+def test_a_body_that_is_not_finite_meets_nothing(bad, n):
+    # Not a contact, not a push in either direction: the others step as if
+    # the bad bodies were not there, and those stay where they were.
+    w, first = spread_world(n, bad)
+    alone, _ = spread_world(n, bad, removed=True)
+    stays = [repr(w.get_position(h)) for h in range(first)]
+    for _ in range(3):
+        w.step(1 / 60)
+        alone.step(1 / 60)
+        assert contact_rows(w) == contact_rows(alone)
+        assert w.contact_count() >= n // 10 - 1
+    assert w.all_positions_flat()[3 * first :] == alone.all_positions_flat()
+    assert w.all_velocities_flat()[3 * first :] == alone.all_velocities_flat()
+    assert [repr(w.get_position(h)) for h in range(first)] == stays
+
+
+@pytest.mark.skipif(not os.path.exists("/proc/self/clear_refs"), reason="needs Linux /proc")
+def test_a_nan_body_in_a_wide_world_costs_no_memory():
+    # Were it in contact with all 2,000 others, the second step would
+    # record two million contacts (about 180 MB).
+    def peak_resident():
+        with open("/proc/self/status") as f:
+            return next(int(line.split()[1]) * 1024 for line in f if line.startswith("VmHWM:"))
+
+    w, _ = spread_world(2000, BAD_BODIES["NaN x"])
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")  # restart the peak resident size from the current one
+    start = peak_resident()
+    counts = []
+    for _ in range(3):
+        w.step(1 / 60)
+        counts.append(w.contact_count())
+    assert peak_resident() - start < 64 << 20
+    assert counts == [200] * 3
+
+
+@pytest.mark.parametrize("spread", [0, 2000], ids=["all pairs", "grid"])
+def test_a_body_pushed_to_infinity_meets_nothing_after(spread):
+    # A push of baumgarte 1e308 sends the first pair to (±inf, NaN, NaN)
+    # (0 · inf along y and z); the later pairs of those two are no contacts,
+    # and the spheres beyond keep their places.
+    config = qv.SimConfig.zero_gravity()
+    config.baumgarte_factor = 1e308
+    w = PhysicsWorld.from_config(config)
+    for x in (0.0, 1.5, 2.5, 100.0):
+        w.add_sphere_body(1.0, x, 0.0, 0.0, 1.0)
+    rng = random.Random(9)
+    for _ in range(spread):
+        w.add_sphere_body(1.0, *(rng.uniform(3000.0, 5000.0) for _ in range(3)), 0.5)
+    before = w.all_positions_flat()
+    w.step(1 / 60)
+    assert [(c.body_a, c.body_b) for c in w.get_contacts()] == [(0, 1)]
+    assert [repr(c) for c in w.all_positions_flat()[:6]] == ["-inf", "nan", "nan", "inf", "nan", "nan"]
+    assert w.all_positions_flat()[6:] == before[6:]

@@ -1,16 +1,20 @@
 // The contact phase of the world step: every pair of first spheres i < j in
 // ascending (i, j) order, each overlap answered at once by an impulse and a
-// push that every later pair sees. Two searches walk that same sequence: the
-// plain loop over all pairs, and a grid that yields, for each i, the bodies
-// above i that can overlap it. Both evaluate every pair they reach with the
-// same arithmetic in the same order, and the grid reaches every pair that
-// overlaps when its turn comes, so the results are identical to the last bit.
+// push that every later pair sees. A pair overlaps when |d|² < (ra + rb)²
+// with both centres and radii finite: a body with a NaN or an infinite
+// position or radius touches nothing, so one bad value cannot spread through
+// the world. Two searches walk that same sequence: the plain loop over all
+// pairs, and a grid that yields, for each i, the bodies above i that can
+// overlap it. Both evaluate every pair they reach with the same arithmetic in
+// the same order, and the grid reaches every pair that overlaps when its turn
+// comes, so the results are identical to the last bit.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "common/numeric.hpp"
+#include "common/vec3.hpp"
 #include "core/world/physics_world.hpp"
 
 namespace quorvindel::world {
@@ -25,17 +29,17 @@ namespace {
 constexpr double kGridMinCells = 384.0;
 constexpr int kStepsBetweenWeighings = 8;
 // Outsiders, bodies kept out of the grid, have their rows scanned whole and
-// join every earlier row: a non-finite position or radius makes one, and so
-// does a radius above this multiple of the mean while there are at most
-// kMaxOutsiders in all. With more non-finite bodies the plain loop runs; with
-// more large radii the grid files them all.
+// join every earlier row: a radius above this multiple of the mean makes one
+// while there are at most kMaxOutsiders of them; with more, the grid files
+// them all.
 constexpr double kLargeRadiusFactor = 4.0;
 constexpr std::size_t kMaxOutsiders = 32;
 
 // First j in [j, n) whose sphere overlaps the sphere (a, ra), or n. The test
-// is "not (|d|² >= (ra + rj)²)", so a NaN counts as an overlap. Eight
-// candidates are tested at once with vector arithmetic that is lane for lane
-// the scalar form (same operations, same order, no contraction), so the
+// is |d|² < (ra + rj)², false when either side is NaN; radii are finite, so
+// an infinite centre on either side gives |d|² = inf or NaN and no overlap.
+// Eight candidates are tested at once with vector arithmetic that is lane for
+// lane the scalar form (same operations, same order, no contraction), so the
 // result is identical; the first hit is then located by the scalar loop.
 std::size_t next_overlap(const double* px, const double* py, const double* pz, const double* pr, double ax, double ay,
                          double az, double ra, std::size_t j, std::size_t n) {
@@ -44,7 +48,7 @@ std::size_t next_overlap(const double* px, const double* py, const double* pz, c
     constexpr std::size_t kLanes = 2, kBlock = 8;
     using M = long long __attribute__((vector_size(16)));
     while (j + kBlock <= n) {
-        M apart = {-1, -1};
+        M hit = {0, 0};
         for (std::size_t k = j; k < j + kBlock; k += kLanes) {
             V x, y, z, r;
             std::memcpy(&x, px + k, sizeof x);
@@ -53,16 +57,16 @@ std::size_t next_overlap(const double* px, const double* py, const double* pz, c
             std::memcpy(&r, pr + k, sizeof r);
             const V dx = x - ax, dy = y - ay, dz = z - az;
             const V rs = ra + r;
-            apart &= dx * dx + dy * dy + dz * dz >= rs * rs;
+            hit |= dx * dx + dy * dy + dz * dz < rs * rs;
         }
-        if (!(apart[0] & apart[1])) break;
+        if (hit[0] | hit[1]) break;
         j += kBlock;
     }
 #endif
     for (; j < n; ++j) {
         const double dx = px[j] - ax, dy = py[j] - ay, dz = pz[j] - az;
         const double rs = ra + pr[j];
-        if (!(dx * dx + dy * dy + dz * dz >= rs * rs)) return j;
+        if (dx * dx + dy * dy + dz * dz < rs * rs) return j;
     }
     return n;
 }
@@ -88,7 +92,7 @@ struct ContactPass {
     bool overlaps(std::size_t i, std::size_t j) const {
         const double dx = px[j] - px[i], dy = py[j] - py[i], dz = pz[j] - pz[i];
         const double rs = pr[i] + pr[j];
-        return !(dx * dx + dy * dy + dz * dz >= rs * rs);
+        return dx * dx + dy * dy + dz * dz < rs * rs;
     }
 
     bool finite(std::size_t i) const { return std::isfinite(px[i]) && std::isfinite(py[i]) && std::isfinite(pz[i]); }
@@ -165,8 +169,8 @@ struct ContactPass {
     // the list stays exact; a met body is refiled at once for the rows after,
     // and when the row's body is pushed into another cell the rest of the
     // row is gathered again around its new cell. An outsider's row is
-    // scanned whole. A filed position that turns non-finite cannot be filed
-    // again: the plain loop takes over from the next pair on.
+    // scanned whole. A filed position that a push makes non-finite cannot be
+    // filed again: the plain loop takes over from the next pair on.
     void grid_pairs(PairGrid& grid, const std::vector<unsigned char>& outside,
                     const std::vector<std::uint32_t>& outsiders, std::vector<std::uint32_t>& cand) {
         const auto gather = [&](std::uint64_t key, std::uint32_t after) {
@@ -218,7 +222,8 @@ void PhysicsWorld::detect_and_resolve_contacts(double dt) {
     contacts_.clear();
 
     // Pack the spheres in slot order; positions and radii contiguous for the
-    // scan, the rest beside them. Written back after the loop.
+    // scan, the rest beside them. Written back after the loop. A sphere whose
+    // centre or radius is not finite can meet nothing and stays out.
     PairScratch& s = scratch_;
     s.x.clear();
     s.y.clear();
@@ -229,7 +234,7 @@ void PhysicsWorld::detect_and_resolve_contacts(double dt) {
         if (!slots_[i].body) continue;
         const Body& b = *slots_[i].body;
         const std::optional<double> radius = b.first_sphere_radius();
-        if (!radius || *radius <= 0.0) continue;
+        if (!radius || !(*radius > 0.0 && std::isfinite(*radius)) || !vec3::is_finite(b.position)) continue;
         const bool movable = !b.is_static && !b.sleeping && b.mass > 0.0;
         s.x.push_back(b.position[0]);
         s.y.push_back(b.position[1]);
@@ -268,13 +273,13 @@ void PhysicsWorld::detect_and_resolve_contacts(double dt) {
     }
 }
 
-// Sets the grid up over the packed spheres and tells whether the pair search
-// should use it. Outsiders stay out of the grid: bodies whose position or
-// radius is not finite, and, when there are few, radii far above the mean,
-// so that they do not set the cell size. The cells are at least the largest
-// remaining diameter wide, with a margin above the rounding of the overlap
-// test and of the cell coordinates, and wide enough that the spread of the
-// positions fits the grid's coordinate range.
+// Sets the grid up over the packed spheres, all finite, and tells whether the
+// pair search should use it. Outsiders stay out of the grid: when there are
+// few, the radii far above the mean, so that they do not set the cell size.
+// The cells are at least the largest remaining diameter wide, with a margin
+// above the rounding of the overlap test and of the cell coordinates, and
+// wide enough that the spread of the positions fits the grid's coordinate
+// range.
 bool PhysicsWorld::prepare_grid() {
     PairScratch& s = scratch_;
     const std::size_t n = s.r.size();
@@ -287,32 +292,20 @@ bool PhysicsWorld::prepare_grid() {
         return false;
     }
 
-    s.outside.assign(n, 0);  // 1: not finite, 2: a large radius
+    s.outside.assign(n, 0);
     s.outsiders.clear();
     double radius_sum = 0.0;
-    std::size_t finite = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::isfinite(s.x[i]) && std::isfinite(s.y[i]) && std::isfinite(s.z[i]) && std::isfinite(s.r[i])) {
-            radius_sum += s.r[i];
-            ++finite;
-        } else {
+    for (std::size_t i = 0; i < n; ++i) radius_sum += s.r[i];
+    const double large_radius = kLargeRadiusFactor * (radius_sum / static_cast<double>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        if (s.r[i] > large_radius) {
             s.outside[i] = 1;
             s.outsiders.push_back(static_cast<std::uint32_t>(i));
         }
-    }
-    if (s.outsiders.size() > kMaxOutsiders || finite == 0) return false;
-    const std::size_t non_finite = s.outsiders.size();
-    const double large_radius = kLargeRadiusFactor * (radius_sum / static_cast<double>(finite));
-    for (std::size_t i = 0; i < n; ++i)
-        if (!s.outside[i] && s.r[i] > large_radius) {
-            s.outside[i] = 2;
-            s.outsiders.push_back(static_cast<std::uint32_t>(i));
-        }
     if (s.outsiders.size() > kMaxOutsiders) {  // too many large radii: file them all
-        s.outsiders.resize(non_finite);
-        for (unsigned char& l : s.outside) l = l == 2 ? 0 : l;
+        s.outsiders.clear();
+        s.outside.assign(n, 0);
     }
-    std::sort(s.outsiders.begin(), s.outsiders.end());
 
     double r_max = 0.0;
     double lo[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),

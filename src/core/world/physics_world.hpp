@@ -159,7 +159,7 @@ private:
         std::vector<double> x, y, z, r;
         std::vector<SphereState> state;
         PairGrid grid;
-        std::vector<unsigned char> outside;    // kept out of the grid: not finite, or a radius far above the rest
+        std::vector<unsigned char> outside;    // kept out of the grid: a radius far above the rest
         std::vector<std::uint32_t> outsiders;  // their indices, ascending
         std::vector<std::uint32_t> candidates;
         int skip_steps = 0;  // steps left before the grid is weighed again
