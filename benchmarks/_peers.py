@@ -51,9 +51,8 @@ def need_tool(command, apt_package):
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The core-only build that C++ drivers link against, kept between runs.
 CORE_BUILD = os.path.join(ROOT, "build", "bench-core")
-# A clean build of the core library on this project's reference machine (8
-# cores, no ccache); it scales with the number of cores.
-CORE_BUILD_MINUTES = 1.5
+# How long a clean build of the core library takes (measured without ccache).
+CORE_BUILD_TIME = "about 35 s on 8 cores, under 2 minutes on one"
 
 
 def compiler():
@@ -95,7 +94,7 @@ def core_driver(source):
     pending = sum(line.startswith("[") and "Building CXX" in line for line in plan.splitlines())
     if pending:
         print(f"building the core library for {source} in {os.path.relpath(CORE_BUILD, os.getcwd())}: "
-              f"{pending} files to compile (a clean build takes about {CORE_BUILD_MINUTES} min on 8 cores; "
+              f"{pending} files to compile (a clean build takes {CORE_BUILD_TIME}; "
               f"later runs rebuild only what changed)", file=sys.stderr, flush=True)
     subprocess.run(build, check=True, stdout=subprocess.DEVNULL)
     library = os.path.join(CORE_BUILD, "libquorvindel_core.a")
