@@ -3,7 +3,7 @@ and against the memory bandwidth measured in the same run: a D2Q9 lid-driven
 cavity (PyLbmSimulation) and a D3Q19 channel (PyLbm3dSimulation, body force,
 walls on two faces).
 
-    PYTHONPATH=build/dev taskset -c 3 python benchmarks/lbm.py
+    taskset -c 3 python benchmarks/lbm.py
 
 Pin the run to one core (taskset): every figure is single-threaded. MLUPS =
 million lattice (cell) updates per second, the median of several timed runs
