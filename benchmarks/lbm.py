@@ -3,7 +3,7 @@ and against the memory bandwidth measured in the same run: a D2Q9 lid-driven
 cavity (PyLbmSimulation) and a D3Q19 channel (PyLbm3dSimulation, body force,
 walls on two faces).
 
-    PYTHONPATH=build/dev taskset -c 3 python benchmarks/lbm.py
+    taskset -c 3 python benchmarks/lbm.py
 
 Pin the run to one core (taskset): every figure is single-threaded. MLUPS =
 million lattice (cell) updates per second, the median of several timed runs
@@ -40,6 +40,7 @@ import time
 import numpy as np
 
 import quorvindel
+from _peers import compiler
 
 lbm = quorvindel.lbm
 
@@ -182,8 +183,7 @@ class Bandwidth:
         lib = os.path.join(tmp, "triad.so")
         with open(src, "w") as out:
             out.write(TRIAD_SOURCE)
-        cxx = os.environ.get("CXX", "g++")
-        subprocess.run([cxx, "-O2", "-shared", "-fPIC", src, "-o", lib], check=True)
+        subprocess.run([compiler(), "-O2", "-shared", "-fPIC", src, "-o", lib], check=True)
         fn = ctypes.CDLL(lib).triad
         ptr = ctypes.POINTER(ctypes.c_double)
         fn.argtypes = [ptr, ptr, ptr, ctypes.c_double, ctypes.c_size_t]

@@ -1,6 +1,6 @@
 """Lennard-Jones fluid: quorvindel.md against LAMMPS, in one run on one core.
 
-Run:  PYTHONPATH=build/dev python benchmarks/md.py [--core N] [--repeats R] [--ase]
+Run:  python benchmarks/md.py [--core N] [--repeats R] [--ase]
 
 Installs LAMMPS's serial `lmp` from Debian (`apt-get install lammps`) when it is
 missing. The script pins itself, and so the `lmp` it starts, to one core

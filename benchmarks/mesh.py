@@ -10,10 +10,11 @@
   the other, both ways).
 
 The driver links the core library built by CMake (a core-only build in
-build/bench-core), so it follows the core's own source lists.
+build/bench-core, made by the first run of mc, see _peers.core_driver), so it
+follows the core's own source lists.
 
-Run: python benchmarks/mesh.py [csg] [mc] [recon]   (needs numpy, CMake, Ninja and a C++
-compiler; installs scikit-image with pip when it is missing)
+Run: python benchmarks/mesh.py [csg] [mc] [recon]   (mc needs a C++ compiler, g++
+through apt-get if none; CMake, Ninja and scikit-image come from pip when missing)
 """
 import math
 import os
@@ -26,9 +27,7 @@ import time
 import numpy as np
 
 from quorvindel import geometry
-from _peers import need
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from _peers import core_driver, need
 
 
 def timed(fn, repeat):
@@ -61,18 +60,9 @@ def reconstruction():
             print(f"  {n:>7} {res:>4} {t:9.3f} {mesh.triangle_count():>10}")
 
 
-def core_library():
-    """Builds the core static library through CMake and returns its path."""
-    build = os.path.join(ROOT, "build", "bench-core")
-    if not os.path.exists(os.path.join(build, "build.ninja")):
-        subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DQV_CORE_ONLY=ON",
-                        "-DCMAKE_BUILD_TYPE=Release"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "quorvindel_core"], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build, "libquorvindel_core.a")
-
-
 def marching_cubes(n=256):
     sk_marching_cubes = need("skimage.measure", "scikit-image").marching_cubes
+    exe = core_driver("mesh_marching_cubes.cpp")
 
     # A bumpy sphere: a surface with every kind of cube case, not a plane.
     ax = np.arange(n + 1, dtype=np.float64)
@@ -83,11 +73,6 @@ def marching_cubes(n=256):
     field = np.ascontiguousarray(field)  # x fastest, as the grid stores it
 
     with tempfile.TemporaryDirectory() as tmp:
-        exe = os.path.join(tmp, "mc")
-        cmd = [os.environ.get("CXX", "c++"), "-O2", "-std=c++20", "-ffp-contract=off", "-DNDEBUG",
-               "-I" + os.path.join(ROOT, "src"), os.path.join(ROOT, "benchmarks", "mesh_marching_cubes.cpp"),
-               core_library(), "-o", exe]
-        subprocess.run(cmd, check=True)
         path = os.path.join(tmp, "field.bin")
         field.tofile(path)
         out = subprocess.run([exe, path, str(n), "3"], check=True, capture_output=True, text=True).stdout.split()

@@ -1,7 +1,7 @@
 """Software rasterizer: PyMeshRenderer.render_to_buffer against matplotlib's Agg
 renderer drawing the same triangles.
 
-    PYTHONPATH=build/dev python benchmarks/raster.py      (installs matplotlib when missing)
+    python benchmarks/raster.py      (installs matplotlib when missing)
 
 A unit sphere from generate_sphere_mesh (16k and 262k triangles) is drawn at
 512² and 2048² pixels. quorvindel fits the mesh, lights every vertex, fills

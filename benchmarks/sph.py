@@ -1,7 +1,7 @@
 """Dam break: PySphSimulation.step against a NumPy + scipy.spatial.cKDTree
 implementation of the same step, in one run.
 
-    PYTHONPATH=build/dev python benchmarks/sph.py      (installs scipy when missing)
+    python benchmarks/sph.py      (installs scipy when missing)
 
 A block of water particles (spacing h/2) falls under gravity. Each row runs
 100 steps of both solvers from the same block and reports particle-steps per

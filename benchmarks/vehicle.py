@@ -2,26 +2,22 @@
 
 A sedan is stepped 1M times (dt 0.01, throttle 0.6, steer 0.1) from Python,
 and the same 1M steps run in a core-only C++ loop (benchmarks/vehicle_step.cpp,
-compiled here against the core library of the dev build with the project's
-flags). Both must end in the same state bit for bit; the difference in time
-per step is the cost of crossing the binding layer.
+compiled here against the core library with the project's flags; the first
+run builds that library, see _peers.core_driver). Both must end in the same
+state bit for bit; the difference in time per step is the cost of crossing
+the binding layer.
 
-Run by hand after scripts/dev-build:
-    PYTHONPATH=build/dev python benchmarks/vehicle.py
+Run: python benchmarks/vehicle.py   (needs a C++ compiler, g++ through apt-get
+if none; CMake and Ninja come from pip when missing)
 """
-import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import quorvindel as qv
-from _peers import need_tool
+from _peers import core_driver
 
 STEPS = 1_000_000
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CORE_LIB = os.path.join(ROOT, "build", "dev", "libquorvindel_core.a")
 
 
 def python_loop():
@@ -44,24 +40,15 @@ def empty_loop():
     return time.perf_counter() - start
 
 
-def core_loop():
-    if not os.path.exists(CORE_LIB):
-        sys.exit("needs build/dev/libquorvindel_core.a (run scripts/dev-build)")
-    cxx = os.environ.get("CXX") or shutil.which("c++") or need_tool("g++", "g++")
-    with tempfile.TemporaryDirectory() as tmp:
-        exe = os.path.join(tmp, "vehicle_step")
-        subprocess.run(
-            [cxx, "-std=c++20", "-O2", "-ffp-contract=off", "-fno-fast-math", "-I", os.path.join(ROOT, "src"),
-             os.path.join(ROOT, "benchmarks", "vehicle_step.cpp"), CORE_LIB, "-o", exe],
-            check=True,
-        )
-        out = subprocess.run([exe, str(STEPS)], check=True, capture_output=True, text=True).stdout.split()
+def core_loop(exe):
+    out = subprocess.run([exe, str(STEPS)], check=True, capture_output=True, text=True).stdout.split()
     return float(out[0]), tuple(float(x) for x in out[1:])
 
 
 def main():
+    exe = core_driver("vehicle_step.cpp")
     py_time, py_state = python_loop()
-    core_time, core_state = core_loop()
+    core_time, core_state = core_loop(exe)
     call_time = empty_loop()
     if py_state != core_state:
         sys.exit(f"state differs: python {py_state}, core {core_state}")

@@ -1,6 +1,6 @@
 """PhysicsWorld.step against pybullet and MuJoCo on the same falling lattice.
 
-    PYTHONPATH=build/dev python benchmarks/world_step.py [N ...]
+    python benchmarks/world_step.py [N ...]
 
 N spheres (radius 0.5, mass 1) start on a loose cubic lattice (spacing 1.1,
 so no two touch) whose lowest layer is 2 m above the ground, and fall freely

@@ -1,4 +1,6 @@
-"""Every script in examples/ runs to completion on the module under test."""
+"""Every script in examples/ runs to completion on the module under test, and
+what the physics examples print holds."""
+import re
 import struct
 import subprocess
 import sys
@@ -13,12 +15,12 @@ EXAMPLES = Path(__file__).resolve().parent.parent / "examples"
 EXPECTED = {
     "quickstart.py": "the ball is asleep",
     "lid_driven_cavity.py": "after 4000 steps: mean density",
-    "sph_dam_block.py": "vertical momentum",
+    "sph_dam_block.py": "the block spread",
     "fem_cantilever.py": "converged: True",
     "lj_molecular_dynamics.py": "thermostat on",
     "mesh_pipeline.py": "difference: 16 vertices, 24 triangles, volume 7.000 m^3, area 30.000 m^2",
     "render_sphere.py": "wrote sphere.png: 256 x 256 RGBA",
-    "vehicle_accelerate_brake.py": "ABS",
+    "vehicle_accelerate_brake.py": "without ABS stopped in",
     "scene_snapshot_replay.py": "final state identical to the first run: True",
 }
 
@@ -74,3 +76,42 @@ def test_rendered_png_is_well_formed(runs):
     alpha = [rows[y * (1 + 4 * width) + 1 + 4 * x + 3] for y in range(height) for x in range(width)]
     assert set(alpha) == {0, 255}
     assert 0.45 < alpha.count(255) / len(alpha) < 0.55
+
+
+def numbers(pattern, text):
+    """The numbers that the groups of `pattern` match in `text` (exactly one match)."""
+    (match,) = re.findall(pattern, text, re.MULTILINE)
+    return [float(x) for x in (match if isinstance(match, tuple) else (match,))]
+
+
+NUM = r"(-?[\d.]+)"
+
+
+def test_sph_block_spreads_under_its_own_pressure(runs):
+    _, code, out, _ = runs["sph_dam_block.py"]
+    assert code == 0
+    # The lattice is closer than the rest spacing: positive pressure inside.
+    low, high = numbers(rf"pressures {NUM} Pa \(corners\) to {NUM} Pa", out)
+    assert low < 0.0 < high
+    spread = numbers(rf"the block spread: x {NUM} -> {NUM} m, y {NUM} -> {NUM} m, z {NUM} -> {NUM} m", out)
+    for before, after in zip(spread[0::2], spread[1::2]):
+        assert after > before * 1.03
+    # Pressure forces cancel in pairs: the block as a whole falls freely.
+    momentum, free_fall = numbers(rf"vertical momentum {NUM} kg m/s \(total mass \* g \* t = {NUM}\)", out)
+    assert momentum == free_fall < 0.0
+
+
+def test_vehicle_abs_turns_the_locked_wheel_again(runs):
+    _, code, out, _ = runs["vehicle_accelerate_brake.py"]
+    assert code == 0
+    line = rf"stopped in {NUM} m and {NUM} s; in (\d+) steps the rear wheel was left locked (\d+) times " \
+           rf"and turned again (\d+) times"
+    with_abs = numbers(r"with ABS\s+" + line, out)
+    without = numbers(r"without ABS\s+" + line, out)
+    distance, _, steps, locked, released = with_abs
+    # The release step of every cycle lets the tire turn the wheel again.
+    assert released > steps / 4 and locked < steps * 2 / 3
+    # Without ABS the pedal holds the wheel locked to the stop.
+    assert without[4] == 0 and without[3] > without[2] * 0.9
+    # Locked or released, this tire gives nearly the same force.
+    assert without[0] == pytest.approx(distance, rel=0.05)

@@ -1,4 +1,6 @@
 import importlib
+import importlib.metadata
+from pathlib import Path
 
 import pytest
 
@@ -42,3 +44,20 @@ def test_world_functions_close_the_world_all():
         "quat_rotate_vec",
         "quat_from_axis_angle",
     ]
+
+
+def test_installed_distribution_carries_the_licence():
+    """The wheel ships the MIT licence text it declares (checked where the
+    module under test is an installed distribution, not a build tree)."""
+    try:
+        dist = importlib.metadata.distribution("quorvindel")
+    except importlib.metadata.PackageNotFoundError:
+        pytest.skip("quorvindel is not installed as a distribution here")
+    files = dist.files or []
+    module = Path(quorvindel.__file__).resolve()
+    if not any(Path(dist.locate_file(f)).resolve() == module for f in files):
+        pytest.skip("the module under test is not the installed distribution's")
+    (licence,) = [f for f in files if f.name == "LICENSE"]
+    text = licence.read_text()
+    assert text.startswith("MIT License") and "the quorvindel developers" in text
+    assert dist.metadata["License"] == "MIT"
