@@ -72,11 +72,13 @@ bool quorvindel_sequence_reader::open_other_items(PyObject* src, bool rows) noex
 
 bool quorvindel_sequence_reader::hold() noexcept {
     if (!shared_) return true;
-    // No collection while the copy is allocated: a finalizer it ran could
-    // change the list between the copy's allocation and the copying.
-    const int collecting = PyGC_Disable();
-    PyObject* copy = PyList_AsTuple(seq_);
-    if (collecting) PyGC_Enable();
+    PyObject* copy;
+    {
+        // A finalizer run while the copy is allocated could change the list
+        // between the copy's allocation and the copying.
+        const quorvindel_no_collection no_collection;
+        copy = PyList_AsTuple(seq_);
+    }
     if (!copy) {
         PyErr_Clear();
         out_of_memory_ = true;

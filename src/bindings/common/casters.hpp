@@ -116,6 +116,18 @@ inline PyTypeObject* quorvindel_static_float_type = nullptr;
 // ([x, y, z] rows, (index, [x, y, z], radius) records).
 bool quorvindel_inert_record(PyObject* o) noexcept;
 
+// No garbage collection in its scope: a finalizer run by a collection could
+// change a list while we copy it.
+struct quorvindel_no_collection {
+    quorvindel_no_collection() noexcept : collecting(PyGC_Disable() != 0) {}
+    ~quorvindel_no_collection() {
+        if (collecting) PyGC_Enable();
+    }
+    quorvindel_no_collection(const quorvindel_no_collection&) = delete;
+    quorvindel_no_collection& operator=(const quorvindel_no_collection&) = delete;
+    const bool collecting;
+};
+
 class quorvindel_sequence_reader {
 public:
     quorvindel_sequence_reader() = default;
