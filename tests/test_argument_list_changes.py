@@ -35,6 +35,18 @@ class Meddler:
         return int(self.value)
 
 
+class MeddlingRow(Meddler):
+    """A row (any sequence) whose length, asked before its items are read,
+    first applies `change` to `target`."""
+
+    def __len__(self):
+        self._meddle()
+        return len(self.value)
+
+    def __getitem__(self, i):
+        return self.value[i]
+
+
 def refill(items):
     # Same length: the item array is kept and its old items are freed.
     items[:] = [7] * len(items)
@@ -86,6 +98,13 @@ def rows(item, width=3):
     rs[2][1] = item
     rs[2][-1] = rs[5][-1] + 1.0  # read after the item, and the largest value
     return rs, rs, rs[2]
+
+
+def sequence_rows(item):
+    # The row itself meddles, when its length is asked.
+    rs = [[i + 0.25, i + 0.5] for i in range(6)]
+    rs[2] = MeddlingRow(item.value, item.change) if isinstance(item, Meddler) else item
+    return rs, rs, rs
 
 
 TRIANGLES = [[0, 3, 1], [1, 3, 4], [1, 4, 2], [2, 4, 5], [4, 6, 5], [5, 6, 7]]
@@ -179,6 +198,7 @@ KINDS = [
     (lambda x: geometry.PyAabb(x, [9, 9, 9]).get_min(), lambda item: numbers(item, n=5), 2.25, "lenient-point"),
     (csv_rows, lambda item: rows(item, width=4), 9.25, "rows"),
     (csv_rows, tuple_rows, 7.25, "tuple-rows"),
+    (csv_rows, sequence_rows, [2.25, 3.25, 4.25], "sequence-rows"),
     (lambda x: world.PyConvexHull(x).vertices, rows, 7.25, "vec3-list"),
     (sph_positions, rows, 7.25, "positions"),
     (geometry.py_compute_aabb, rows, 7.25, "lenient-points"),

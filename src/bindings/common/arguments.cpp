@@ -226,6 +226,7 @@ std::vector<double> to_f64_list(nb::handle h, const char* arg) {
         return values;
     nb::detail::quorvindel_sequence_reader seq;
     open_sequence(seq, h, arg);
+    check_rows_alloc(seq.size(), sizeof(double));
     std::vector<double> out(seq.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         PyObject* o = seq.f64_item(i);

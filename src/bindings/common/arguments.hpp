@@ -24,9 +24,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "common/numeric.hpp"
 
 namespace quorvindel::py {
 
@@ -86,6 +89,18 @@ std::array<double, N> to_vec(nb::handle h) {
 // `arg`, messages carry the binding layer's "argument '{arg}': " prefix.
 std::vector<double> to_f64_list(nb::handle h, const char* arg = nullptr);
 
+// The memory guard of the converters that build rows or points, asked before
+// anything is allocated: throws std::bad_alloc (MemoryError) unless `entries`
+// of `entry_bytes` each, plus `elements` of `element_bytes` each (the rows'
+// contents), fit in what the process may allocate (num::max_alloc_bytes).
+// Inline: the row converters ask it once per row.
+inline void check_rows_alloc(std::uint64_t entries, std::size_t entry_bytes, std::uint64_t elements = 0,
+                             std::size_t element_bytes = 0) {
+    const std::uint64_t limit = num::max_alloc_bytes();
+    if (entry_bytes != 0 && entries > limit / entry_bytes) throw std::bad_alloc();
+    if (element_bytes != 0 && elements > (limit - entries * entry_bytes) / element_bytes) throw std::bad_alloc();
+}
+
 // The items of a sequence or of a dict, held while each is converted by code
 // that may run Python code (__index__, __float__, a nested sequence). Such
 // code can reach and change any list, even one made here (gc.get_referrers),
@@ -116,10 +131,12 @@ private:
     std::size_t size_ = 0;
 };
 
-// A vector with read(item) for each item of a sequence (see Records).
+// A vector with read(item) for each item of a sequence (see Records), its
+// size checked with the memory guard first.
 template <class T, class Read>
 std::vector<T> read_records(nb::handle h, const char* arg, Read&& read) {
     const Records items(h, arg);
+    check_rows_alloc(items.size(), sizeof(T));
     std::vector<T> out;
     out.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) out.push_back(read(items[i]));
@@ -281,6 +298,7 @@ bool uints_from_array(nb::handle h, std::size_t cols, std::vector<T>& out) {
     NumberArray a;
     if (!a.open(h.ptr()) || !a.integral() || a.ndim() != (cols ? 2 : 1) || (cols && a.dim(1) != cols)) return false;
     const std::size_t width = cols ? cols : 1;
+    check_rows_alloc(a.dim(0), width * sizeof(T));
     out.resize(a.dim(0) * width);
     for (std::size_t i = 0; i < a.dim(0); ++i)
         for (std::size_t j = 0; j < width; ++j) {

@@ -119,6 +119,29 @@ bool quorvindel_sequence_reader::hold_unless_inert() noexcept {
     return true;
 }
 
+std::uint64_t quorvindel_sequence_reader::row_elements() noexcept {
+    constexpr std::uint64_t all = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+        PyObject* o = items_[i];
+        std::uint64_t n = 0;
+        if (PyList_CheckExact(o) || PyTuple_CheckExact(o)) {
+            n = static_cast<std::uint64_t>(Py_SIZE(o));
+        } else if (quorvindel::py::NumberArray a; a.open(o)) {
+            if (a.ndim() == 1) n = a.dim(0);
+        } else if (!quorvindel_inert_number(o) && !PyUnicode_Check(o) && !PyBytes_Check(o) && PySequence_Check(o)) {
+            // Any other sequence: its __len__ may run Python code, so the
+            // lists being read are guarded first.
+            if (!row(i)) return all;
+            const Py_ssize_t len = PyObject_Size(o);
+            if (len > 0) n = static_cast<std::uint64_t>(len);
+            if (len < 0) PyErr_Clear();  // the conversion meets the same error
+        }
+        total = n > all - total ? all : total + n;
+    }
+    return total;
+}
+
 PyObject* quorvindel_sequence_reader::release() noexcept {
     PyObject* seq = seq_;
     seq_ = nullptr;
@@ -294,6 +317,7 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
             quorvindel::py::NumberArray a;
             if (a.open(src) && a.ndim() == 2) {
                 if (a.dim(1) < 3) return true;  // every entry too short: all dropped
+                quorvindel::py::check_rows_alloc(a.dim(0), sizeof(std::array<double, 3>));
                 out->resize(a.dim(0));
                 std::size_t given = 0;
                 for (std::size_t i = 0; i < out->size(); ++i) lenient_row(a, i, (*out)[i].data(), &given);
@@ -312,6 +336,7 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
     }
     bool ok = true;
     try {
+        quorvindel::py::check_rows_alloc(seq.size(), sizeof(std::array<double, 3>));
         out->reserve(seq.size());
         for (std::size_t i = 0; i < seq.size() && ok; ++i) {
             PyObject* o = seq.row(i);
