@@ -127,11 +127,10 @@ std::uint64_t quorvindel_sequence_reader::row_elements() noexcept {
         std::uint64_t n = 0;
         if (PyList_CheckExact(o) || PyTuple_CheckExact(o)) {
             n = static_cast<std::uint64_t>(Py_SIZE(o));
-        } else if (quorvindel::py::NumberArray a; a.open(o)) {
-            if (a.ndim() == 1) n = a.dim(0);
         } else if (!quorvindel_inert_number(o) && !PyUnicode_Check(o) && !PyBytes_Check(o) && PySequence_Check(o)) {
-            // Any other sequence: its __len__ may run Python code, so the
-            // lists being read are guarded first.
+            // Any other sequence (a NumPy array too): its __len__ may run
+            // Python code, so the lists being read are guarded first, as
+            // converting it would.
             if (!row(i)) return all;
             const Py_ssize_t len = PyObject_Size(o);
             if (len > 0) n = static_cast<std::uint64_t>(len);

@@ -177,9 +177,8 @@ public:
     // cannot be allocated.
     bool hold_unless_inert() noexcept;
     // The number of elements in the rows, before any is converted: the sum
-    // of the lengths of the items that are sequences (a NumPy number array
-    // counts only when it is 1-D, a str or bytes not at all). The maximum
-    // when a private copy cannot be allocated.
+    // of the lengths of the items that are sequences (a str or bytes counts
+    // 0). The maximum when a private copy cannot be allocated.
     std::uint64_t row_elements() noexcept;
     // The sequence read, as a new reference: the caller's list or tuple, or
     // the private copy.
