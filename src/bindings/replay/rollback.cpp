@@ -44,7 +44,8 @@ Frame make_frame(std::uint64_t tick, nb::handle snapshot, nb::handle inputs) {
     f.tick = tick;
     f.snapshot = to_bytes(snapshot, "snapshot");
     read_dict_items(inputs, "inputs", [&](nb::handle peer, nb::handle commands) {
-        f.inputs[to_u64(peer)] = to_bytes(commands, "inputs");
+        const std::uint64_t id = to_u64(peer);  // the key first, as its errors come first
+        f.inputs[id] = to_bytes(commands, "inputs");
     });
     return f;
 }
