@@ -1,12 +1,14 @@
 """A list argument that changes while it is converted. Converting an item can
 run Python code (__float__, __index__), and that code can clear, shrink, grow or
-refill the very list being read, freeing its items or its item array. The
-conversion must read the list as it was when the call began: every converter
-gives the result of the same call on an unchanged copy.
+refill the very list being read, freeing its items or its item array, and it
+can reach lists the caller never saw (the pairs of a dict) through
+gc.get_referrers. The conversion must read the list as it was when the call
+began: every converter gives the result of the same call on an unchanged copy.
 
 The freed memory is only caught reliably under AddressSanitizer with Python's
 own allocator off (scripts/asan-run sets PYTHONMALLOC=malloc); without it a
 refilled list still shows up as wrong values."""
+import gc
 import json
 
 import numpy as np
@@ -31,6 +33,18 @@ class Meddler:
     def __index__(self):
         self._meddle()
         return int(self.value)
+
+
+class MeddlingRow(Meddler):
+    """A row (any sequence) whose length, asked before its items are read,
+    first applies `change` to `target`."""
+
+    def __len__(self):
+        self._meddle()
+        return len(self.value)
+
+    def __getitem__(self, i):
+        return self.value[i]
 
 
 def refill(items):
@@ -84,6 +98,13 @@ def rows(item, width=3):
     rs[2][1] = item
     rs[2][-1] = rs[5][-1] + 1.0  # read after the item, and the largest value
     return rs, rs, rs[2]
+
+
+def sequence_rows(item):
+    # The row itself meddles, when its length is asked.
+    rs = [[i + 0.25, i + 0.5] for i in range(6)]
+    rs[2] = MeddlingRow(item.value, item.change) if isinstance(item, Meddler) else item
+    return rs, rs, rs
 
 
 TRIANGLES = [[0, 3, 1], [1, 3, 4], [1, 4, 2], [2, 4, 5], [4, 6, 5], [5, 6, 7]]
@@ -177,6 +198,7 @@ KINDS = [
     (lambda x: geometry.PyAabb(x, [9, 9, 9]).get_min(), lambda item: numbers(item, n=5), 2.25, "lenient-point"),
     (csv_rows, lambda item: rows(item, width=4), 9.25, "rows"),
     (csv_rows, tuple_rows, 7.25, "tuple-rows"),
+    (csv_rows, sequence_rows, [2.25, 3.25, 4.25], "sequence-rows"),
     (lambda x: world.PyConvexHull(x).vertices, rows, 7.25, "vec3-list"),
     (sph_positions, rows, 7.25, "positions"),
     (geometry.py_compute_aabb, rows, 7.25, "lenient-points"),
@@ -186,6 +208,23 @@ KINDS = [
     (triggers, trigger_records, 0.5, "trigger-records"),
     (lambda x: IkChain([0, 0, 0], x).joint_world_positions(), ik_records, 2.5, "ik-records"),
 ]
+
+
+def rollback_inputs(x):
+    b = RollbackBuffer(2)
+    b.push_frame(0, b"snap", x)
+    return b.get_frame_json(0)
+
+
+def input_keys(item):
+    inputs = {(item if i == 3 else 100 + i): bytes([i, 2 * i]) for i in range(8)}
+    return inputs, inputs, (item,)
+
+
+def input_values(item):
+    inputs = {100 + i: [i, 2 * i] for i in range(8)}
+    inputs[103] = [3, item]
+    return inputs, inputs, inputs[103]
 
 
 def flatten(items):
@@ -223,3 +262,63 @@ def test_list_changed_by_its_item_converts_as_given(fn, build, value, where, cha
     expected = outcome(fn, build(value)[0])
     assert expected[0] == "ok"
     assert outcome(fn, arg) == expected
+
+
+# Changes to a list found at conversion time: every list that holds the item,
+# directly or through the tuples and lists around it, and the index through
+# which it holds it.
+REFERRER_CHANGES = {name: lambda items, i, change=change: change(items) for name, change in CHANGES.items()}
+REFERRER_CHANGES["replace"] = lambda items, i: items.__setitem__(i, 7)  # frees the pair or row holding the item
+
+
+def holders(obj):
+    found, todo = [], [obj]
+    seen = {id(obj), id(found), id(todo)}
+    while todo:
+        x = todo.pop()
+        for r in gc.get_referrers(x):
+            if type(r) in (list, tuple) and id(r) not in seen:
+                seen.add(id(r))
+                todo.append(r)
+                if type(r) is list:
+                    found.append((r, next(i for i, y in enumerate(r) if y is x)))
+    return found
+
+
+# The converters that read records (tuples, rows, dict pairs) item by item.
+RECORD_KINDS = [k for k in KINDS if k[3] in ("positions", "bytes", "triangles", "trigger-records", "ik-records")] + [
+    (rollback_inputs, input_keys, 103, "dict-keys"),
+    (rollback_inputs, input_values, 3, "dict-values"),
+]
+
+
+@pytest.mark.parametrize("change", REFERRER_CHANGES.values(), ids=REFERRER_CHANGES.keys())
+@pytest.mark.parametrize("fn, build, value", [k[:3] for k in RECORD_KINDS], ids=[k[3] for k in RECORD_KINDS])
+def test_list_reached_through_referrers_converts_as_given(fn, build, value, change):
+    arg, _, inner = build(Meddler(value, None))
+    meddler = next(m for m in flatten(inner) if isinstance(m, Meddler))
+    meddler.change = lambda _: [change(items, i) for items, i in holders(meddler)]
+    expected = outcome(fn, build(value)[0])
+    assert expected[0] == "ok"
+    assert outcome(fn, arg) == expected
+
+
+def test_dict_items_cleared_by_a_key():
+    class Key:
+        def __init__(self, v):
+            self.v = v
+
+        def __hash__(self):
+            return self.v
+
+        def __index__(self):
+            for t in gc.get_referrers(self):
+                if type(t) is tuple and len(t) == 2 and t[0] is self:
+                    for items in gc.get_referrers(t):
+                        if type(items) is list:
+                            items.clear()
+            return self.v
+
+    b = RollbackBuffer(8)
+    b.push_frame(1, b"snap", {Key(i): bytes([i]) for i in range(50)})
+    assert json.loads(b.get_frame_json(1))["inputs"] == {str(i): [i] for i in range(50)}

@@ -117,12 +117,14 @@ def test_byte_sequences_store_the_same_bytes(snapshot):
         ((1, b"", {-1: b""}), OverflowError, None),
         ((1, b"", {2**64: b""}), OverflowError, None),
         ((1, b"", {"2": b""}), TypeError, None),
+        ((1, b"", {-1: "abc"}), OverflowError, None),  # the peer is read before its commands
         ((-1, b"", {}), OverflowError, None),
         ((2**64, b"", {}), OverflowError, None),
     ],
     ids=[
         "str-snapshot", "str-input", "byte-256", "negative-byte", "input-byte-300", "float-byte", "int-snapshot",
-        "inputs-not-dict", "negative-peer", "huge-peer", "str-peer", "negative-tick", "huge-tick",
+        "inputs-not-dict", "negative-peer", "huge-peer", "str-peer", "peer-before-commands",
+        "negative-tick", "huge-tick",
     ],
 )
 def test_push_argument_errors_leave_the_buffer_alone(args, error, message):

@@ -11,16 +11,10 @@ namespace {
 
 // A sequence (not a str) of (length, cone_angle, third) tuples.
 std::vector<an::IkSegment> ik_segments(nb::handle segments) {
-    nb::object seq = sequence_items(segments, "segments");
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
-    PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
-    std::vector<an::IkSegment> out;
-    out.reserve(static_cast<std::size_t>(n));
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        nb::tuple t = expect_tuple(items[i], 3);
-        out.push_back({to_f64(t[0]), to_f64(t[1]), to_f64(t[2])});
-    }
-    return out;
+    return read_records<an::IkSegment>(segments, "segments", [](nb::handle segment) {
+        nb::tuple t = expect_tuple(segment, 3);
+        return an::IkSegment{to_f64(t[0]), to_f64(t[1]), to_f64(t[2])};
+    });
 }
 
 std::string solve_json(an::IkChain& chain, const an::IkSolver& solver, const Vec3& target) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quorvindel::py {
 
@@ -183,12 +184,39 @@ void open_sequence(nb::detail::quorvindel_sequence_reader& seq, nb::handle h, co
 }
 }  // namespace
 
-nb::object sequence_items(nb::handle h, const char* arg) {
+Records::Records(nb::handle h, const char* arg) {
     nb::detail::quorvindel_sequence_reader seq;
     open_sequence(seq, h, arg);
-    // The caller walks the items itself while converting them.
     if (!seq.hold_unless_inert()) throw std::bad_alloc();
-    return nb::steal(seq.release());
+    hold(nb::steal(seq.release()));
+}
+
+Records Records::dict_items(nb::handle dict, const char* arg) {
+    if (!PyDict_Check(dict.ptr()))
+        throw nb::type_error(
+            (arg_prefix(arg) + "'" + py_type_name(dict) + "' object cannot be converted to 'PyDict'").c_str());
+    PyObject* pairs = nullptr;
+    {
+        // The list of pairs is ours for a moment only, but a finalizer run by
+        // a collection could still reach it (gc.get_objects) while it is
+        // built or copied.
+        const nb::detail::quorvindel_no_collection no_collection;
+        PyObject* list = PyDict_Items(dict.ptr());
+        if (list) {
+            pairs = PyList_AsTuple(list);
+            Py_DECREF(list);
+        }
+    }
+    if (!pairs) throw nb::python_error();
+    Records r;
+    r.hold(nb::steal(pairs));
+    return r;
+}
+
+void Records::hold(nb::object seq) {
+    seq_ = std::move(seq);
+    size_ = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(seq_.ptr()));
+    items_ = PySequence_Fast_ITEMS(seq_.ptr());
 }
 
 std::vector<double> to_f64_list(nb::handle h, const char* arg) {
@@ -198,6 +226,7 @@ std::vector<double> to_f64_list(nb::handle h, const char* arg) {
         return values;
     nb::detail::quorvindel_sequence_reader seq;
     open_sequence(seq, h, arg);
+    check_rows_alloc(seq.size(), sizeof(double));
     std::vector<double> out(seq.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         PyObject* o = seq.f64_item(i);

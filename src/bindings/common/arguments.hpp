@@ -25,9 +25,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "common/numeric.hpp"
 
 namespace quorvindel::py {
 
@@ -87,14 +90,67 @@ std::array<double, N> to_vec(nb::handle h) {
 // `arg`, messages carry the binding layer's "argument '{arg}': " prefix.
 std::vector<double> to_f64_list(nb::handle h, const char* arg = nullptr);
 
-// Any sequence except str/bytes as a fast sequence (list or tuple): read it
-// with PySequence_Fast_GET_SIZE / PySequence_Fast_ITEMS. Raises TypeError
-// "'{type}' object cannot be converted to 'Sequence'" otherwise (prefixed
-// with "argument '{arg}': " when `arg` is given). The caller's list comes
-// back as itself only when no conversion of its items can run Python code
-// (see quorvindel_sequence_reader in casters.hpp); otherwise a tuple copy
-// holds the items, so that such code cannot free them while they are read.
-nb::object sequence_items(nb::handle h, const char* arg = nullptr);
+// The memory guard of the converters that build rows or points, asked before
+// anything is allocated: throws std::bad_alloc (MemoryError) unless `entries`
+// of `entry_bytes` each, plus `elements` of `element_bytes` each (the rows'
+// contents), fit in what the process may allocate (num::max_alloc_bytes).
+// Inline: the row converters ask it once per row.
+inline void check_rows_alloc(std::uint64_t entries, std::size_t entry_bytes, std::uint64_t elements = 0,
+                             std::size_t element_bytes = 0) {
+    const std::uint64_t limit = num::max_alloc_bytes();
+    if (entry_bytes != 0 && entries > limit / entry_bytes) throw std::bad_alloc();
+    if (element_bytes != 0 && elements > (limit - entries * entry_bytes) / element_bytes) throw std::bad_alloc();
+}
+
+// The items of a sequence or of a dict, held while each is converted by code
+// that may run Python code (__index__, __float__, a nested sequence). Such
+// code can reach and change any list, even one made here (gc.get_referrers),
+// and free the items being read. So the caller's list is read in place only
+// when no item can run Python code (every item an inert number or a short
+// record of them; see quorvindel_sequence_reader in casters.hpp); otherwise,
+// and for a dict's pairs always, a tuple of our own holds the items.
+class Records {
+public:
+    // Any sequence but a str or bytes; anything else raises TypeError
+    // "'{type}' object cannot be converted to 'Sequence'" (prefixed with
+    // "argument '{arg}': " when `arg` is given).
+    explicit Records(nb::handle h, const char* arg = nullptr);
+    // The (key, value) pairs of a dict (subclasses included), in its order;
+    // anything else raises TypeError "'{type}' object cannot be converted to
+    // 'PyDict'" (with the same prefix).
+    static Records dict_items(nb::handle dict, const char* arg = nullptr);
+
+    std::size_t size() const { return size_; }
+    nb::handle operator[](std::size_t i) const { return items_[i]; }
+
+private:
+    Records() = default;
+    void hold(nb::object seq);
+
+    nb::object seq_;
+    PyObject** items_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// A vector with read(item) for each item of a sequence (see Records), its
+// size checked with the memory guard first.
+template <class T, class Read>
+std::vector<T> read_records(nb::handle h, const char* arg, Read&& read) {
+    const Records items(h, arg);
+    check_rows_alloc(items.size(), sizeof(T));
+    std::vector<T> out;
+    out.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) out.push_back(read(items[i]));
+    return out;
+}
+
+// read(key, value) for each pair of a dict, in its order (see Records).
+template <class Read>
+void read_dict_items(nb::handle dict, const char* arg, Read&& read) {
+    const Records pairs = Records::dict_items(dict, arg);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        read(nb::handle(PyTuple_GET_ITEM(pairs[i].ptr(), 0)), nb::handle(PyTuple_GET_ITEM(pairs[i].ptr(), 1)));
+}
 
 // Integers: OverflowError when negative (unsigned) or out of range; a float or
 // a non-integer raises TypeError.
@@ -245,6 +301,7 @@ bool uints_from_array(nb::handle h, std::size_t cols, std::vector<T>& out) {
     NumberArray a;
     if (!a.open(h.ptr()) || !a.integral() || a.ndim() != (cols ? 2 : 1) || (cols && a.dim(1) != cols)) return false;
     const std::size_t width = cols ? cols : 1;
+    check_rows_alloc(a.dim(0), width * sizeof(T));
     out.resize(a.dim(0) * width);
     for (std::size_t i = 0; i < a.dim(0); ++i)
         for (std::size_t j = 0; j < width; ++j) {

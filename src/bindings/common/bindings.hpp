@@ -7,8 +7,10 @@
 //
 //   arguments.hpp       argument types (Vec<N>, U32, Tuple<Ts...>,
 //                       LenientPoint, ...), function-style conversions
-//                       (to_f64, to_vec, sequence_items, ...), NumPy input
-//                       and output helpers, type texts (Typed<T>, Floats, ...)
+//                       (to_f64, to_vec, ...), the record reader (Records,
+//                       read_records), the memory guard of row converters,
+//                       NumPy input and output helpers, type texts
+//                       (Typed<T>, Floats, ...)
 //   module_helpers.hpp  add_class, add_function, add_value, submodules,
 //                       no_constructor, at_exit
 //   enums.hpp           bind_enum and the shared variant objects

@@ -72,11 +72,13 @@ bool quorvindel_sequence_reader::open_other_items(PyObject* src, bool rows) noex
 
 bool quorvindel_sequence_reader::hold() noexcept {
     if (!shared_) return true;
-    // No collection while the copy is allocated: a finalizer it ran could
-    // change the list between the copy's allocation and the copying.
-    const int collecting = PyGC_Disable();
-    PyObject* copy = PyList_AsTuple(seq_);
-    if (collecting) PyGC_Enable();
+    PyObject* copy;
+    {
+        // A finalizer run while the copy is allocated could change the list
+        // between the copy's allocation and the copying.
+        const quorvindel_no_collection no_collection;
+        copy = PyList_AsTuple(seq_);
+    }
     if (!copy) {
         PyErr_Clear();
         out_of_memory_ = true;
@@ -115,6 +117,28 @@ bool quorvindel_sequence_reader::hold_unless_inert() noexcept {
     for (std::size_t i = 0; i < size_; ++i)
         if (!quorvindel_inert_number(items_[i]) && !quorvindel_inert_record(items_[i])) return hold();
     return true;
+}
+
+std::uint64_t quorvindel_sequence_reader::row_elements() noexcept {
+    constexpr std::uint64_t all = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+        PyObject* o = items_[i];
+        std::uint64_t n = 0;
+        if (PyList_CheckExact(o) || PyTuple_CheckExact(o)) {
+            n = static_cast<std::uint64_t>(Py_SIZE(o));
+        } else if (!quorvindel_inert_number(o) && !PyUnicode_Check(o) && !PyBytes_Check(o) && PySequence_Check(o)) {
+            // Any other sequence (a NumPy array too): its __len__ may run
+            // Python code, so the lists being read are guarded first, as
+            // converting it would.
+            if (!row(i)) return all;
+            const Py_ssize_t len = PyObject_Size(o);
+            if (len > 0) n = static_cast<std::uint64_t>(len);
+            if (len < 0) PyErr_Clear();  // the conversion meets the same error
+        }
+        total = n > all - total ? all : total + n;
+    }
+    return total;
 }
 
 PyObject* quorvindel_sequence_reader::release() noexcept {
@@ -292,6 +316,7 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
             quorvindel::py::NumberArray a;
             if (a.open(src) && a.ndim() == 2) {
                 if (a.dim(1) < 3) return true;  // every entry too short: all dropped
+                quorvindel::py::check_rows_alloc(a.dim(0), sizeof(std::array<double, 3>));
                 out->resize(a.dim(0));
                 std::size_t given = 0;
                 for (std::size_t i = 0; i < out->size(); ++i) lenient_row(a, i, (*out)[i].data(), &given);
@@ -310,6 +335,7 @@ bool quorvindel_lenient_points(PyObject* src, std::vector<std::array<double, 3>>
     }
     bool ok = true;
     try {
+        quorvindel::py::check_rows_alloc(seq.size(), sizeof(std::array<double, 3>));
         out->reserve(seq.size());
         for (std::size_t i = 0; i < seq.size() && ok; ++i) {
             PyObject* o = seq.row(i);

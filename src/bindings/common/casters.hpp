@@ -116,6 +116,18 @@ inline PyTypeObject* quorvindel_static_float_type = nullptr;
 // ([x, y, z] rows, (index, [x, y, z], radius) records).
 bool quorvindel_inert_record(PyObject* o) noexcept;
 
+// No garbage collection in its scope: a finalizer run by a collection could
+// change a list while we copy it.
+struct quorvindel_no_collection {
+    quorvindel_no_collection() noexcept : collecting(PyGC_Disable() != 0) {}
+    ~quorvindel_no_collection() {
+        if (collecting) PyGC_Enable();
+    }
+    quorvindel_no_collection(const quorvindel_no_collection&) = delete;
+    quorvindel_no_collection& operator=(const quorvindel_no_collection&) = delete;
+    const bool collecting;
+};
+
 class quorvindel_sequence_reader {
 public:
     quorvindel_sequence_reader() = default;
@@ -164,6 +176,10 @@ public:
     // once unless every item is an inert number or record. False when it
     // cannot be allocated.
     bool hold_unless_inert() noexcept;
+    // The number of elements in the rows, before any is converted: the sum
+    // of the lengths of the items that are sequences (a str or bytes counts
+    // 0). The maximum when a private copy cannot be allocated.
+    std::uint64_t row_elements() noexcept;
     // The sequence read, as a new reference: the caller's list or tuple, or
     // the private copy.
     PyObject* release() noexcept;
@@ -340,6 +356,12 @@ struct type_caster<std::string> : quorvindel_fallible_caster<std::string> {
 template <class C>
 constexpr bool quorvindel_is_fallible = requires(const C& c) { c.out_of_memory; };
 
+// The size of a row's elements when T is a row (a std::vector), else 0.
+template <class T>
+constexpr std::size_t quorvindel_row_element_size = 0;
+template <class T, class Alloc>
+constexpr std::size_t quorvindel_row_element_size<std::vector<T, Alloc>> = sizeof(T);
+
 enum class quorvindel_array_read { filled, refused, not_array };
 
 // Fills `out` from a NumPy array of the shape the entry type needs (filled);
@@ -364,10 +386,12 @@ quorvindel_array_read quorvindel_list_from_array(PyObject* src, List& out, uint3
             return a.size() != 0 ? R::refused : R::not_array;  // empty: nothing to refuse
         if constexpr (f64) {
             if (a.ndim() != 1) return R::not_array;
+            quorvindel::py::check_rows_alloc(a.dim(0), sizeof(double));
             out.resize(a.dim(0));
             a.read_f64(out.data());
         } else if constexpr (f64_vec) {
             if (a.ndim() != 2) return R::not_array;
+            quorvindel::py::check_rows_alloc(a.dim(0), sizeof(Entry), a.size(), sizeof(double));
             out.resize(a.dim(0));
             for (std::size_t i = 0; i < out.size(); ++i) {
                 out[i].resize(a.dim(1));
@@ -376,6 +400,7 @@ quorvindel_array_read quorvindel_list_from_array(PyObject* src, List& out, uint3
         } else if constexpr (quorvindel::py::is_checked_int<Entry>::value) {
             if (a.ndim() != 1 || !a.integral()) return R::not_array;
             using T = decltype(Entry::value);
+            quorvindel::py::check_rows_alloc(a.dim(0), sizeof(Entry));
             out.resize(a.dim(0));
             for (std::size_t i = 0; i < out.size(); ++i) {
                 bool negative = false;
@@ -389,6 +414,7 @@ quorvindel_array_read quorvindel_list_from_array(PyObject* src, List& out, uint3
             }
         } else {
             if (a.ndim() != 2 || a.dim(1) != Row::size) return R::not_array;
+            quorvindel::py::check_rows_alloc(a.dim(0), sizeof(Entry));
             out.resize(a.dim(0));
             for (std::size_t i = 0; i < out.size(); ++i) a.read_f64(Row::data(out[i]), i);
         }
@@ -473,6 +499,14 @@ private:
             if (seq.out_of_memory()) throw std::bad_alloc();
             return false;
         }
+        // Rows: the elements of the lists and arrays among them are counted
+        // too, before anything is allocated. A row this count cannot see (any
+        // other sequence) or one that grew meanwhile is checked as it is
+        // converted.
+        constexpr std::size_t element_size = quorvindel_row_element_size<T>;
+        std::uint64_t counted = 0, elements = 0;
+        if constexpr (element_size != 0) counted = seq.row_elements();
+        quorvindel::py::check_rows_alloc(seq.size(), sizeof(T), counted, element_size);
         this->value.reserve(seq.size());
         flags = flags_for_local_caster<T>(flags);
         for (std::size_t i = 0; i < seq.size(); ++i) {
@@ -491,6 +525,10 @@ private:
             if constexpr (quorvindel_is_fallible<Caster>)
                 if (caster.out_of_memory) throw std::bad_alloc();
             this->value.push_back(caster.operator cast_t<T>());
+            if constexpr (element_size != 0) {
+                elements += this->value.back().size();
+                if (elements > counted) quorvindel::py::check_rows_alloc(seq.size(), sizeof(T), elements, element_size);
+            }
         }
         return true;
     }
@@ -542,6 +580,7 @@ template <std::size_t N>
 bool vec_list_from_array(nb::handle h, std::vector<std::array<double, N>>& out) {
     static_assert(sizeof(std::array<double, N>) == N * sizeof(double), "rows must lie end to end");
     if (PyList_CheckExact(h.ptr()) || PyTuple_CheckExact(h.ptr())) {
+        check_rows_alloc(static_cast<std::size_t>(Py_SIZE(h.ptr())), sizeof(std::array<double, N>));
         out.resize(static_cast<std::size_t>(Py_SIZE(h.ptr())));
         if (out.empty() || nb::detail::quorvindel_number_rows(h.ptr(), N, out[0].data())) return true;
         out.clear();

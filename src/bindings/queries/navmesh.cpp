@@ -16,20 +16,11 @@ std::vector<std::array<std::uint32_t, 3>> index_triples(nb::handle tris) {
         for (std::size_t t = 0; t < out.size(); ++t) out[t] = {flat[3 * t], flat[3 * t + 1], flat[3 * t + 2]};
         return out;
     }
-    nb::object seq = sequence_items(tris);
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
-    PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
-    std::vector<std::array<std::uint32_t, 3>> out(static_cast<std::size_t>(n));
-    for (Py_ssize_t t = 0; t < n; ++t) {
-        nb::object triple = sequence_items(items[t]);
-        const Py_ssize_t len = PySequence_Fast_GET_SIZE(triple.ptr());
-        if (len != 3) throw_sequence_length(3, static_cast<std::size_t>(len));
-        // Owned references: an __index__ may change the triple while it is read.
-        PyObject** row = PySequence_Fast_ITEMS(triple.ptr());
-        const nb::object index[3] = {nb::borrow(row[0]), nb::borrow(row[1]), nb::borrow(row[2])};
-        for (int k = 0; k < 3; ++k) out[t][k] = to_u32(index[k]);
-    }
-    return out;
+    return read_records<std::array<std::uint32_t, 3>>(tris, nullptr, [](nb::handle t) {
+        const Records triple(t);
+        if (triple.size() != 3) throw_sequence_length(3, triple.size());
+        return std::array<std::uint32_t, 3>{to_u32(triple[0]), to_u32(triple[1]), to_u32(triple[2])};
+    });
 }
 
 }  // namespace

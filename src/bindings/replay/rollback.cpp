@@ -29,40 +29,24 @@ Bytes to_bytes(nb::handle h, const char* arg) {
     }
     Bytes out;
     if (uints_from_array(h, 0, out)) return out;
-    nb::object seq = sequence_items(h, arg);
-    // A tuple of its own, so that an element's __index__ cannot resize the
-    // sequence being read.
-    if (PyList_Check(seq.ptr())) seq = nb::steal(PyList_AsTuple(seq.ptr()));
-    if (!seq.is_valid()) throw nb::python_error();
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
-    PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
-    out.resize(static_cast<std::size_t>(n));
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        const std::uint64_t v = to_u64(items[i]);
+    return read_records<std::uint8_t>(h, arg, [](nb::handle item) {
+        const std::uint64_t v = to_u64(item);
         if (v > 255) {
             PyErr_SetString(PyExc_OverflowError, "out of range integral type conversion attempted");
             throw nb::python_error();
         }
-        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
-    }
-    return out;
+        return static_cast<std::uint8_t>(v);
+    });
 }
 
 Frame make_frame(std::uint64_t tick, nb::handle snapshot, nb::handle inputs) {
     Frame f;
     f.tick = tick;
     f.snapshot = to_bytes(snapshot, "snapshot");
-    if (!PyDict_Check(inputs.ptr()))
-        throw nb::type_error(
-            ("argument 'inputs': '" + py_type_name(inputs) + "' object cannot be converted to 'PyDict'").c_str());
-    // A list of (key, value) pairs holding their own references: reading a
-    // value may run Python code that changes the dict.
-    nb::object items = nb::steal(PyDict_Items(inputs.ptr()));
-    if (!items.is_valid()) throw nb::python_error();
-    for (nb::handle item : nb::borrow<nb::list>(items)) {
-        const std::uint64_t peer = to_u64(nb::borrow<nb::tuple>(item)[0]);
-        f.inputs[peer] = to_bytes(nb::borrow<nb::tuple>(item)[1], "inputs");
-    }
+    read_dict_items(inputs, "inputs", [&](nb::handle peer, nb::handle commands) {
+        const std::uint64_t id = to_u64(peer);  // the key first, as its errors come first
+        f.inputs[id] = to_bytes(commands, "inputs");
+    });
     return f;
 }
 

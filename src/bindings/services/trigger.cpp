@@ -11,19 +11,13 @@ namespace {
 
 // `bodies` of update_json: a sequence of (index, [x, y, z], radius, sleeping) tuples.
 std::vector<sv::TriggerBody> trigger_bodies(nb::handle bodies) {
-    nb::object seq = sequence_items(bodies);
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
-    PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
-    std::vector<sv::TriggerBody> out;
-    out.reserve(static_cast<std::size_t>(n));
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        nb::tuple t = expect_tuple(items[i], 4);
+    return read_records<sv::TriggerBody>(bodies, nullptr, [](nb::handle body) {
+        nb::tuple t = expect_tuple(body, 4);
         if (!PyBool_Check(t[3].ptr()))
             throw nb::type_error(
                 ("argument 'bodies': '" + py_type_name(t[3]) + "' object is not an instance of 'bool'").c_str());
-        out.push_back({to_u64(t[0]), to_vec<3>(t[1]), to_f64(t[2]), t[3].ptr() == Py_True});
-    }
-    return out;
+        return sv::TriggerBody{to_u64(t[0]), to_vec<3>(t[1]), to_f64(t[2]), t[3].ptr() == Py_True};
+    });
 }
 
 }  // namespace

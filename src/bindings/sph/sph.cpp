@@ -27,12 +27,7 @@ constexpr const char* kSimulationDoc =
 std::vector<quorvindel::Vec3> position_list(nb::handle h) {
     std::vector<quorvindel::Vec3> out;
     if (vec_list_from_array(h, out)) return out;
-    nb::object seq = sequence_items(h);
-    const Py_ssize_t len = PySequence_Fast_GET_SIZE(seq.ptr());
-    PyObject** items = PySequence_Fast_ITEMS(seq.ptr());
-    out.resize(static_cast<std::size_t>(len));
-    for (Py_ssize_t i = 0; i < len; ++i) out[static_cast<std::size_t>(i)] = to_vec<3>(items[i]);
-    return out;
+    return read_records<quorvindel::Vec3>(h, nullptr, [](nb::handle p) { return to_vec<3>(p); });
 }
 
 void bind_config(nb::module_& sub) {
