@@ -123,6 +123,9 @@ CASES = {
     "one-pack-8x2x3": (dict(nx=8, ny=2, nz=3, init_u=(0.0, 0.01, -0.02)), scattered_walls),
     "padded-31x3x4": (dict(nx=31, ny=3, nz=4, rho0=1.1, force=(2e-4, -1e-4, 0.0)), scattered_walls),
     "padded-box-57x3x3": (dict(nx=57, ny=3, nz=3, init_u=(0.01, -0.02, 0.03)), box_walls),
+    # Planes that are a multiple of the longer cache set periods: padded by
+    # tens of lines each, the second buffer shifted, both read and written.
+    "aliasing-planes-32x32x32": (dict(nx=32, ny=32, nz=32, force=(1e-4, 0.0, 0.0)), scattered_walls),
 }
 
 

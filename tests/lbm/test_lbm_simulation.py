@@ -156,6 +156,9 @@ CASES = {
     "padded-labels-31x4": (dict(width=31, height=4, force=(2e-4, 1e-4)), labels_under_lid, None),
     "padded-seam-100x3": (dict(width=100, height=3, viscosity=0.3, force=(1e-3, 0.0)), seam_walls, None),
     "padded-one-row-63x1": (dict(width=63, height=1, init_u=(0.04, 0.0)), seam_walls, None),
+    # Planes that are a multiple of the longer cache set periods: padded by
+    # tens of lines each, the second buffer shifted, both read and written.
+    "aliasing-planes-128x128": (dict(width=128, height=128, force=(1e-4, 0.0)), cavity, None),
 }
 
 
