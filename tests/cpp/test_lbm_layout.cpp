@@ -1,10 +1,13 @@
 // The placement of the lattice Boltzmann population planes, tested with the
 // cache model rather than a clock (no one machine shows every cache
-// geometry): for D2Q9 and D3Q19 grids of power-of-two and nearby sizes, how
-// closely the 2q row streams of a step crowd each other modulo every cache set
-// period from 4 KiB to 1 MiB. A grid fails where a period leaves streams
-// crowded that another stride and shift within the same padding allowance
-// would keep apart, or where the padding costs more than the allowance.
+// geometry): for D2Q9 and D3Q19 grids of power-of-two and nearby sizes, the
+// table shows how closely the 2q row streams of a step crowd each other
+// modulo every cache set period from 4 KiB to 1 MiB. A grid fails where its
+// layout leaves streams crowded that another stride and shift within the same
+// padding allowance keep apart: at the dense periods (too many streams to
+// keep them all apart) no other layout may crowd less, elsewhere no other
+// layout as good at the dense periods may crowd less in sum. It fails too
+// where the padding adds more than a few per cent of the grid.
 //
 // The layouts that could do better are found by brute force over strides and
 // shifts, measured with layout_crowding alone.

@@ -51,6 +51,9 @@ struct PaddingAllowance {
 // work on each row in whole aligned packs.
 PlaneLayout packed_layout(std::size_t width, std::size_t rows, int q);
 
+// At most 1/32 of a plane per plane and 1/512 of the grid in front of the
+// second buffer, or the 15 lines per plane and 63 lines of shift that a small
+// grid needs to spread its streams over a page at all, whichever is more.
 PaddingAllowance padding_allowance(int q, std::size_t plane);
 
 // Whether the two buffers span more than a cache of this period holds
@@ -72,9 +75,9 @@ bool period_is_dense(int q, std::size_t period);
 std::size_t crowding_window(int q, std::size_t period);
 
 // How much the row streams of both step directions crowd each other at one
-// period: each pair of streams closer than the window adds the lines by which
-// it falls short, four times over for a load and a store (the load also waits
-// on the store). 0 when every stream keeps the window to itself.
+// period: each pair of streams closer than the window adds the doubles by
+// which it falls short, four times over for a load and a store (the load also
+// waits on the store). 0 when every stream keeps the window to itself.
 // `dst_rows[i]` is how many rows from its source row direction i streams to.
 std::uint64_t layout_crowding(int q, const PlaneLayout& layout, const std::ptrdiff_t* dst_rows, std::size_t period);
 
