@@ -4,8 +4,14 @@ cavity (PyLbmSimulation) and a D3Q19 channel (PyLbm3dSimulation, body force,
 walls on two faces).
 
     taskset -c 3 python benchmarks/lbm.py
+    taskset -c 3 python benchmarks/lbm.py --lattice d2q9 \
+        --grids 2040x2040,2048x2040,2056x2040 --periodic
 
-Pin the run to one core (taskset): every figure is single-threaded. MLUPS =
+Pin the run to one core (taskset): every figure is single-threaded.
+--grids takes groups of sizes (N, NxM for D2Q9, N or NxMxK for D3Q19); the
+middle size of a group of three is compared with the two around it.
+--periodic drops the walls and the lid: a fully periodic grid driven by a
+body force (no NumPy reference). MLUPS =
 million lattice (cell) updates per second, the median of several timed runs
 of whole steps through Python, with their spread.
 
@@ -29,6 +35,7 @@ The compiler that builds the extension builds the triad.
 The last line is the ratio to the NumPy reference.
 """
 
+import argparse
 import ctypes
 import os
 import statistics
@@ -138,22 +145,31 @@ class NumpyChannel3d:
         f[:, self.walls] = wall_f[OPP3]
 
 
-def quorvindel_channel3d(n):
-    cfg = lbm.PyLbm3dConfig(n, n, n, VISCOSITY)
+def quorvindel_channel3d(nx, ny=None, nz=None, walls=True):
+    ny, nz = ny or nx, nz or nx
+    cfg = lbm.PyLbm3dConfig(nx, ny, nz, VISCOSITY)
     cfg.body_force = list(FORCE3)
     sim = lbm.PyLbm3dSimulation(cfg)
-    for z in range(n):
-        for x in range(n):
-            sim.set_boundary(x, 0, z, lbm.LbmBoundary.NoSlipWall)
-            sim.set_boundary(x, n - 1, z, lbm.LbmBoundary.NoSlipWall)
+    if walls:
+        for z in range(nz):
+            for x in range(nx):
+                sim.set_boundary(x, 0, z, lbm.LbmBoundary.NoSlipWall)
+                sim.set_boundary(x, ny - 1, z, lbm.LbmBoundary.NoSlipWall)
     return sim
 
 
-def quorvindel_cavity(n):
-    sim = lbm.PyLbmSimulation(lbm.PyLbmConfig(n, n, VISCOSITY))
+def quorvindel_cavity(nx, ny=None):
+    sim = lbm.PyLbmSimulation(lbm.PyLbmConfig(nx, ny or nx, VISCOSITY))
     sim.add_enclosing_walls()
     sim.set_lid_velocity(list(LID))
     return sim
+
+
+def quorvindel_periodic(nx, ny=None):
+    """No walls and no lid; the body force of the 3-D channel keeps it moving."""
+    cfg = lbm.PyLbmConfig(nx, ny or nx, VISCOSITY)
+    cfg.body_force = list(FORCE3[:2])
+    return lbm.PyLbmSimulation(cfg)
 
 
 TRIAD_SOURCE = """
@@ -272,29 +288,31 @@ HEADER = (
 )
 
 
-def run_lattice(title, q, sizes, make_sim, make_ref, cells_of, label_of, bw):
+def run_lattice(title, q, sizes, make_sim, make_ref, bw):
+    """sizes: (shape, with_ref) pairs; a shape is a tuple of axis lengths, x first."""
     ideal = 2 * q * 8
     print(f"\n{title}: ideal one pass {ideal} B/update; {3 * q * 8} B with cached stores from memory")
     print(HEADER)
     print("-" * len(HEADER))
     results = {}
-    for n, with_ref in sizes:
-        cells = cells_of(n)
-        sim = make_sim(n)
+    for shape, with_ref in sizes:
+        cells = 1
+        for n in shape:
+            cells *= n
+        sim = make_sim(*shape)
         rates, pairs = time_step(sim.step, cells, bw)
         del sim
         ref_rate = None
         if with_ref:
-            ref = make_ref(n)
+            ref = make_ref(shape[0])
             ref_rate = numpy_rate(ref, cells)
             del ref
-        rows = cells // n
-        moved, streams = moved_bytes(q, n, rows)
+        moved, streams = moved_bytes(q, shape[0], cells // shape[0])
         med = statistics.median(rates)
-        results[n] = (med, ref_rate, share(rates, pairs, ideal, 0))
+        results[shape] = (med, ref_rate, share(rates, pairs, ideal, 0))
         ref_text = f"{ref_rate:7.2f} {med / ref_rate:6.0f}x" if ref_rate else f"{'':7} {'':7}"
         print(
-            f"{label_of(n):>11} {med:7.1f} {f'[{min(rates):.1f}-{max(rates):.1f}]':>13} {ref_text}"
+            f"{label(shape):>11} {med:7.1f} {f'[{min(rates):.1f}-{max(rates):.1f}]':>13} {ref_text}"
             f"  {'streaming' if streams else 'cached':>9} {moved:5d}"
             f"  {share(rates, pairs, moved, 0):10.2f} {share(rates, pairs, ideal, 0):5.2f}"
             f"  {share(rates, pairs, moved, 1):11.2f} {share(rates, pairs, ideal, 1):5.2f}",
@@ -303,29 +321,79 @@ def run_lattice(title, q, sizes, make_sim, make_ref, cells_of, label_of, bw):
     return results
 
 
-def neighbours(results, pairs):
+def label(shape):
+    if len(set(shape)) == 1:
+        return f"{shape[0]}^{len(shape)}"
+    return "x".join(str(n) for n in shape)
+
+
+def neighbours(results, groups):
     # Compared as shares of the copy bandwidth of their own runs, which
     # takes out drift of the machine between the sizes.
-    for n, lo, hi in pairs:
+    for lo, n, hi in groups:
         if n in results and lo in results and hi in results:
             mean = (results[lo][2] + results[hi][2]) / 2
-            print(f"  {n}: {results[n][2] / mean:.2f} of the mean of {lo} and {hi}")
+            print(f"  {label(n)}: {results[n][2] / mean:.2f} of the mean of {label(lo)} and {label(hi)}")
+
+
+def parse_grids(specs, dims):
+    """Each spec is one size or a comma-separated group; returns the shapes in
+    order and the groups of three."""
+    shapes, groups = [], []
+    for spec in specs:
+        group = []
+        for size in spec.split(","):
+            axes = [int(a) for a in size.lower().split("x")]
+            if len(axes) == 1:
+                axes *= dims
+            if len(axes) != dims or min(axes) < 1:
+                raise SystemExit(f"grid {size!r}: expected N or {'x'.join(['N'] * dims)}")
+            group.append(tuple(axes))
+        shapes += [g for g in group if g not in shapes]
+        if len(group) == 3:
+            groups.append(tuple(group))
+    return shapes, groups
 
 
 def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--lattice", choices=["d2q9", "d3q19", "both"], default="both")
+    ap.add_argument("--grids", nargs="+", metavar="GROUP", help="sizes, or groups lo,n,hi (default: the table below)")
+    ap.add_argument("--periodic", action="store_true", help="no walls and no lid (no NumPy reference)")
+    args = ap.parse_args()
+
     load = " ".join(f"{x:.1f}" for x in os.getloadavg())
     cpus = sorted(os.sched_getaffinity(0))
     print(f"quorvindel {quorvindel.__version__}, numpy {np.__version__}; load average {load}; CPUs {cpus}")
     print(f"NumPy reference vs quorvindel after 50 steps (64^2): max |d rho| = {check_agreement():.1e}")
     print(f"D3Q19: NumPy reference vs quorvindel after 20 steps (16^3): max |d rho| = {check_agreement_3d():.1e}")
-    bw = Bandwidth()
+    def table(dims, default_sizes, default_groups):
+        if args.grids:
+            shapes, groups = parse_grids(args.grids, dims)
+            sizes = [(s, False) for s in shapes]
+        else:
+            sizes = [((n,) * dims, ref) for n, ref in default_sizes]
+            groups = [tuple((m,) * dims for m in g) for g in default_groups]
+        if args.periodic:
+            sizes = [(s, False) for s, _ in sizes]
+        return sizes, groups
 
-    r2 = run_lattice(
-        "D2Q9 lid-driven cavity", 9, SIZES_2D, quorvindel_cavity, NumpyCavity, lambda n: n * n, lambda n: f"{n}^2", bw
-    )
-    r3 = run_lattice(
-        "D3Q19 channel", 19, SIZES_3D, quorvindel_channel3d, NumpyChannel3d, lambda n: n**3, lambda n: f"{n}^3", bw
-    )
+    run2 = args.lattice in ("d2q9", "both")
+    run3 = args.lattice in ("d3q19", "both")
+    sizes2, groups2 = table(2, SIZES_2D, [(250, 256, 262), (1000, 1024, 1048), (2040, 2048, 2056)]) if run2 else ([], [])
+    sizes3, groups3 = table(3, SIZES_3D, [(127, 128, 129)]) if run3 else ([], [])
+
+    def make3(nx, ny, nz):
+        return quorvindel_channel3d(nx, ny, nz, walls=not args.periodic)
+
+    bw = Bandwidth()
+    r2, r3 = {}, {}
+    if run2:
+        title = "D2Q9 periodic, body force" if args.periodic else "D2Q9 lid-driven cavity"
+        r2 = run_lattice(title, 9, sizes2, quorvindel_periodic if args.periodic else quorvindel_cavity, NumpyCavity, bw)
+    if run3:
+        title = "D3Q19 periodic, body force" if args.periodic else "D3Q19 channel"
+        r3 = run_lattice(title, 19, sizes3, make3, NumpyChannel3d, bw)
 
     copy = bw.copy_samples
     triad = bw.triad_samples
@@ -334,15 +402,18 @@ def main():
         f" triad {statistics.median(triad) / 1e9:.1f} GB/s [{min(triad) / 1e9:.1f}-{max(triad) / 1e9:.1f}]"
     )
     print("power-of-two sizes against their neighbours (MLUPS per copy bandwidth of the same runs):")
-    neighbours(r2, [(256, 250, 262), (1024, 1000, 1048), (2048, 2040, 2056)])
-    neighbours(r3, [(128, 127, 129)])
-    if 2048 in r2:
-        print(f"D2Q9 2048^2: {r2[2048][2]:.2f} of the 144-byte one-pass bound at the copy bandwidth")
-    if 128 in r3:
-        print(f"D3Q19 128^3: {r3[128][2]:.2f} of the 304-byte one-pass bound at the copy bandwidth")
-    parts = [f"D2Q9 {n}^2 {r2[n][0] / r2[n][1]:.0f}x" for n, ref in SIZES_2D if ref and r2[n][1]]
-    parts += [f"D3Q19 {n}^3 {r3[n][0] / r3[n][1]:.0f}x" for n, ref in SIZES_3D if ref and r3[n][1]]
-    print("ratio to the NumPy reference: " + ", ".join(parts))
+    if r2:
+        neighbours(r2, groups2)
+    if r3:
+        neighbours(r3, groups3)
+    if (2048, 2048) in r2:
+        print(f"D2Q9 2048^2: {r2[(2048, 2048)][2]:.2f} of the 144-byte one-pass bound at the copy bandwidth")
+    if (128, 128, 128) in r3:
+        print(f"D3Q19 128^3: {r3[(128, 128, 128)][2]:.2f} of the 304-byte one-pass bound at the copy bandwidth")
+    parts = [f"D2Q9 {label(s)} {v[0] / v[1]:.0f}x" for s, v in r2.items() if v[1]]
+    parts += [f"D3Q19 {label(s)} {v[0] / v[1]:.0f}x" for s, v in r3.items() if v[1]]
+    if parts:
+        print("ratio to the NumPy reference: " + ", ".join(parts))
 
 
 if __name__ == "__main__":

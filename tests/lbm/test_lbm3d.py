@@ -132,6 +132,9 @@ CASES = {
         dict(nx=5, ny=4, nz=3, rho0=5e-15, force=(1e-18, 0.0, 5e-19), init_u=(0.02, -0.01, 0.03)),
         scattered_walls,
     ),
+    # Planes that are a multiple of the longer cache set periods: padded by
+    # tens of lines each, the second buffer shifted, both read and written.
+    "aliasing-planes-32x32x32": (dict(nx=32, ny=32, nz=32, force=(1e-4, 0.0, 0.0)), scattered_walls),
 }
 
 

@@ -162,6 +162,9 @@ CASES = {
     "cavity-lid-low-density-9x7": (dict(width=9, height=7, rho0=0.005, init_u=(0.01, 0.0)), cavity, None),
     # omega = 0: the force shift is 0 / 0 even without a force.
     "infinite-viscosity-8x4": (dict(width=8, height=4, viscosity=math.inf, init_u=(0.02, 0.01)), seam_walls, None),
+    # Planes that are a multiple of the longer cache set periods: padded by
+    # tens of lines each, the second buffer shifted, both read and written.
+    "aliasing-planes-128x128": (dict(width=128, height=128, force=(1e-4, 0.0)), cavity, None),
 }
 
 

@@ -2,20 +2,11 @@
 // the one the next step writes), each a set of q direction planes of one
 // double per cell, in a single allocation.
 //
-// A plane holds its rows (runs of cells along x) `pitch` doubles apart. The
-// pitch is the row width rounded up to a whole cache line when that costs at
-// most an eighth more memory (or the width itself when it already is one),
-// so that a step can work on each row in whole aligned packs; the padding
-// cells at the end of a row belong to no cell.
-//
-// The planes are not simply back to back: a step walks 2q row streams at once
-// (q source rows, q destination rows). When the plane size is a multiple of
-// 4 KiB (a power-of-two grid) every stream sits at the same offset within its
-// page, so they all compete for the same few sets of the first-level cache
-// and loads wait on stores to the same page offset. The planes therefore sit
+// A plane holds its rows (runs of cells along x) `pitch` doubles apart; the
+// padding cells at the end of a row belong to no cell. The planes sit
 // `stride` doubles apart, a little more than a plane needs, and the second
-// buffer is shifted against the first, both chosen so that the streams of
-// either step direction crowd each other as little as possible.
+// buffer is shifted against the first, so that the row streams of a step
+// spread over the sets of every cache level (plane_layout.hpp).
 #pragma once
 
 #include <cstddef>
