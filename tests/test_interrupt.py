@@ -15,7 +15,11 @@ import pytest
 
 SETUP_LIMIT = 60.0  # seconds for a child to build its inputs
 STOP_LIMIT = 5.0  # seconds from SIGINT to the child's exit
-PROMPT = 1.0  # seconds from the start of the call to KeyboardInterrupt
+# Seconds from the start of the call to KeyboardInterrupt. Under the sanitizer
+# build everything runs several times slower: the fem case alone spends about
+# 0.7 s there assembling its matrix before the first poll, and a loaded machine
+# would push it past a release build's limit.
+PROMPT = 4.0 if "libasan" in os.environ.get("LD_PRELOAD", "") else 1.0
 
 CASES_FILE = os.path.join(os.path.dirname(__file__), "interrupt_cases.py")
 _spec = importlib.util.spec_from_file_location("interrupt_cases", CASES_FILE)
