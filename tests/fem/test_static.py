@@ -191,7 +191,7 @@ def test_displacements_match_numpy_solve(MeshModel, rectangle_model):
     assert np.abs(u[fixed]).max() < 1e-25
 
 
-def test_sparse_storage_gives_the_dense_iterates_exactly(MeshModel):
+def test_sparse_storage_gives_the_dense_iterates_exactly(MeshModel, left_sum):
     """A plain dense assembly and CG, written out here, must agree to the last bit,
     on a mesh with an isolated node and an element that repeats a node."""
     nodes = [(0, 0), (1, 0), (2, 0.2), (0.1, 1), (1.2, 1.1), (2, 1), (5, 5)]
@@ -221,11 +221,11 @@ def test_sparse_storage_gives_the_dense_iterates_exactly(MeshModel):
             bm[2][2 * i] = c[i] / (2.0 * area)
             bm[2][2 * i + 1] = b[i] / (2.0 * area)
         d = fem.PyFemMaterial.steel().plane_stress_d()
-        db = [[sum_seq(d[3 * row + q] * bm[q][j] for q in range(3)) for j in range(6)] for row in range(3)]
+        db = [[left_sum(d[3 * row + q] * bm[q][j] for q in range(3)) for j in range(6)] for row in range(3)]
         g = [2 * n0, 2 * n0 + 1, 2 * n1, 2 * n1 + 1, 2 * n2, 2 * n2 + 1]
         for i in range(6):
             for j in range(6):
-                k[g[i]][g[j]] += t * abs(area) * sum_seq(bm[q][i] * db[q][j] for q in range(3))
+                k[g[i]][g[j]] += t * abs(area) * left_sum(bm[q][i] * db[q][j] for q in range(3))
     f = [0.0] * n
     f[10] += 400.0
     f[11] += -900.0
@@ -236,16 +236,16 @@ def test_sparse_storage_gives_the_dense_iterates_exactly(MeshModel):
         f[g] += 1e30 * value
 
     x, rr, p = [0.0] * n, f[:], f[:]
-    rs = sum_seq(v * v for v in rr)
+    rs = left_sum(v * v for v in rr)
     iterations = 0
     while True:
-        ap = [sum_seq(k[i][j] * p[j] for j in range(n)) for i in range(n)]
-        pap = sum_seq(p[i] * ap[i] for i in range(n))
+        ap = [left_sum(k[i][j] * p[j] for j in range(n)) for i in range(n)]
+        pap = left_sum(p[i] * ap[i] for i in range(n))
         iterations += 1
         alpha = rs / pap
         x = [x[i] + alpha * p[i] for i in range(n)]
         rr = [rr[i] - alpha * ap[i] for i in range(n)]
-        rs_new = sum_seq(v * v for v in rr)
+        rs_new = left_sum(v * v for v in rr)
         if 1e-12 > math.sqrt(rs_new):
             break
         p = [rr[i] + rs_new / rs * p[i] for i in range(n)]
@@ -254,14 +254,6 @@ def test_sparse_storage_gives_the_dense_iterates_exactly(MeshModel):
             break
     assert r.solver_iterations == iterations
     assert r.displacements == x
-
-
-def sum_seq(values):
-    """Left-to-right float sum starting from 0.0 (math.fsum or numpy would round differently)."""
-    s = 0.0
-    for v in values:
-        s += v
-    return s
 
 
 @pytest.fixture
